@@ -1,0 +1,14 @@
+# QM_SANITIZE=address builds with AddressSanitizer and UndefinedBehaviorSanitizer,
+# QM_SANITIZE=thread with ThreadSanitizer. The two cannot be combined.
+set(QM_SANITIZE "" CACHE STRING "Sanitizers to build with: address, thread or empty")
+set_property(CACHE QM_SANITIZE PROPERTY STRINGS "" address thread)
+
+if(QM_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(QM_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT QM_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "QM_SANITIZE must be address, thread or empty, not '${QM_SANITIZE}'")
+endif()

@@ -1,0 +1,44 @@
+include(CTest)
+include(GoogleTest)
+
+# Every test gets its own HOME and XDG folders, so nothing reads or writes the
+# user's real configuration.
+set(QM_TEST_HOME ${PROJECT_BINARY_DIR}/test-home)
+set(QM_TEST_ENVIRONMENT
+  HOME=${QM_TEST_HOME}
+  XDG_CONFIG_HOME=${QM_TEST_HOME}/config
+  XDG_DATA_HOME=${QM_TEST_HOME}/data
+  XDG_CACHE_HOME=${QM_TEST_HOME}/cache)
+
+# qm_add_gtest_dir(<library> DIR <folder> LIBS <targets...> [LABELS <extra...>])
+#
+# Makes one test executable per "<area>_test.cpp" file in the folder, so that a
+# failing area can be built and run on its own. Each discovered test carries the
+# labels <library> and <area>, plus any LABELS given for all of them.
+function(qm_add_gtest_dir library)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS" ${ARGN})
+  file(GLOB test_sources CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
+  foreach(source IN LISTS test_sources)
+    get_filename_component(area ${source} NAME_WE)
+    string(REGEX REPLACE "_test$" "" area ${area})
+    set(target ${library}_${area}_test)
+    add_executable(${target} ${source})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    gtest_discover_tests(${target}
+      TEST_PREFIX "${library}.${area}."
+      TEST_LIST ${target}_TESTS
+      DISCOVERY_TIMEOUT 60)
+    # gtest_discover_tests flattens list-valued PROPERTIES, so labels and the
+    # environment are set by a script that ctest reads after the discovered list.
+    set(labels ${library} ${area} ${ARG_LABELS})
+    set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
+    file(WRITE ${properties_file}
+      "if(${target}_TESTS)\n"
+      "  set_tests_properties(\${${target}_TESTS} PROPERTIES\n"
+      "    LABELS \"${labels}\"\n"
+      "    ENVIRONMENT \"${QM_TEST_ENVIRONMENT}\"\n"
+      "    TIMEOUT 300)\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
+  endforeach()
+endfunction()
