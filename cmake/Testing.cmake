@@ -5,18 +5,21 @@ include(GoogleTest)
 # user's real configuration.
 set(QM_TEST_HOME ${PROJECT_BINARY_DIR}/test-home)
 set(QM_TEST_ENVIRONMENT
+  QM_MEDIA_FIXTURES=${PROJECT_BINARY_DIR}/fixtures/media
+  QM_TOOLS_DIR=${PROJECT_BINARY_DIR}/bin
   HOME=${QM_TEST_HOME}
   XDG_CONFIG_HOME=${QM_TEST_HOME}/config
   XDG_DATA_HOME=${QM_TEST_HOME}/data
   XDG_CACHE_HOME=${QM_TEST_HOME}/cache)
 
-# qm_add_gtest_dir(<library> DIR <folder> LIBS <targets...> [LABELS <extra...>])
+# qm_add_gtest_dir(<library> DIR <folder> LIBS <targets...> [LABELS <extra...>]
+#                  [FIXTURES <ctest fixtures required...>])
 #
 # Makes one test executable per "<area>_test.cpp" file in the folder, so that a
 # failing area can be built and run on its own. Each discovered test carries the
 # labels <library> and <area>, plus any LABELS given for all of them.
 function(qm_add_gtest_dir library)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS;FIXTURES" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
   foreach(source IN LISTS test_sources)
     get_filename_component(area ${source} NAME_WE)
@@ -24,6 +27,8 @@ function(qm_add_gtest_dir library)
     set(target ${library}_${area}_test)
     add_executable(${target} ${source})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    # Shared test helpers include as "support/...".
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/sdk/tests)
     gtest_discover_tests(${target}
       TEST_PREFIX "${library}.${area}."
       TEST_LIST ${target}_TESTS
@@ -37,6 +42,7 @@ function(qm_add_gtest_dir library)
       "  set_tests_properties(\${${target}_TESTS} PROPERTIES\n"
       "    LABELS \"${labels}\"\n"
       "    ENVIRONMENT \"${QM_TEST_ENVIRONMENT}\"\n"
+      "    FIXTURES_REQUIRED \"${ARG_FIXTURES}\"\n"
       "    TIMEOUT 300)\n"
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})

@@ -5,20 +5,11 @@
 
 #include <boost/make_shared.hpp>
 
+#include "core/text.h"
+
 namespace quillmark {
 
 namespace {
-
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // A non-hex character is refused rather than read as zero, so a corrupt
 // digest cannot pass for one that happens to contain zero bytes.

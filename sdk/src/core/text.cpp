@@ -24,18 +24,6 @@ bool isRemovedFromXml(wchar_t c)
            (code >= 0xFDD0 && code <= 0xFDDF) || code > 0xFFFD;
 }
 
-template <typename Char>
-int hexDigitValue(Char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 enum class EscapeReading {
     Character,    // `code` names the character to write
     NoCharacter,  // a number, but below the offset: the escape is dropped
@@ -151,6 +139,17 @@ std::wstring correct_xml_chars(const std::wstring& text)
     result.reserve(text.size());
     std::remove_copy_if(text.begin(), text.end(), std::back_inserter(result), isRemovedFromXml);
     return result;
+}
+
+int hexDigitValue(char32_t c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 std::string ReplaceUCodes4(const std::string& text)

@@ -19,6 +19,10 @@ std::size_t count_utf8_code_points(const std::string& text);
 // anything beyond U+FFFD.
 std::wstring correct_xml_chars(const std::wstring& text);
 
+// The value of a hexadecimal digit, either case; -1 for any other character.
+// Takes wide characters whole, so none can turn into a digit on the way.
+int hexDigitValue(char32_t c);
+
 // Decode "\u" escapes into UTF-8: exactly four digits, the whole run of
 // letters and digits, or exactly six digits naming the code plus 0x2500.
 // An escape whose digits do not start with a hexadecimal digit is kept as is.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -122,6 +123,37 @@ private:
 
 typedef std::vector<std::string> reports;
 
+// One action of a test that drives a scripted job: a request through the
+// controller, one more chunk for the worker, or a look at the reports.
+typedef std::function<void(Controller&, scripted_job&)> action;
+
+const action request_pause = [](Controller& controller, scripted_job&) { controller.pause(); };
+const action request_resume = [](Controller& controller, scripted_job&) { controller.resume(); };
+const action cancel_and_wait = [](Controller& controller, scripted_job&) { controller.cancel_and_wait(); };
+const action step = [](Controller&, scripted_job& job) { job.step(); };
+
+// Once the job has reported `count` times, the reports are `expected`.
+action seen(std::size_t count, reports expected) {
+    return [count, expected](Controller&, scripted_job& job) { EXPECT_EQ(job.reports_after(count), expected); };
+}
+
+// Once the job has ended, the reports are `expected`.
+action at_end(reports expected) {
+    return [expected](Controller&, scripted_job& job) { EXPECT_EQ(job.reports_at_end(), expected); };
+}
+
+// Runs a job of `chunks` chunks under a new token and its controller, taking
+// the actions in order.
+void play(int chunks, const std::vector<action>& actions) {
+    boost::shared_ptr<Controller::Impl> token = Controller::createImpl();
+    Controller controller(token);
+    scripted_job job(token, chunks);
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        SCOPED_TRACE("action " + std::to_string(i));
+        actions[i](controller, job);
+    }
+}
+
 }  // namespace
 
 TEST(Controller, WaitsReturnAtOnceWhenTheJobIsNotWorking) {
@@ -220,67 +252,29 @@ TEST(Controller, CancelBeforeStartStopsAtTheFirstTestAndSticks) {
 }
 
 TEST(Controller, CancelEndsAPausedJob) {
-    boost::shared_ptr<Controller::Impl> token = Controller::createImpl();
-    Controller controller(token);
-    scripted_job job(token, 3);
-    controller.pause();
-    job.step();
-    EXPECT_EQ(job.reports_after(1), reports{"Paused"});
-    controller.cancel_and_wait();
-    EXPECT_EQ(job.reports_at_end(), (reports{"Paused", "Cancelled"}));
+    play(3, {request_pause, step, seen(1, {"Paused"}), cancel_and_wait, at_end({"Paused", "Cancelled"})});
 }
 
 TEST(Controller, TwoPausesBeforeTheWorkerLooksCountAsOne) {
-    boost::shared_ptr<Controller::Impl> token = Controller::createImpl();
-    Controller controller(token);
-    scripted_job job(token, 2);
-    controller.pause();
-    controller.pause();
-    job.step();
-    EXPECT_EQ(job.reports_after(1), reports{"Paused"});
-    controller.resume();
-    job.step();
-    EXPECT_EQ(job.reports_at_end(), (reports{"Paused", "Resumed", "chunk0", "chunk1", "Finished"}));
+    play(2, {request_pause, request_pause, step, seen(1, {"Paused"}), request_resume, step,
+             at_end({"Paused", "Resumed", "chunk0", "chunk1", "Finished"})});
 }
 
 TEST(Controller, PauseResumePauseMergesIntoOnePause) {
-    boost::shared_ptr<Controller::Impl> token = Controller::createImpl();
-    Controller controller(token);
-    scripted_job job(token, 2);
-    controller.pause();
-    controller.resume();
-    controller.pause();
-    job.step();
-    job.step();
-    EXPECT_EQ(job.reports_at_end(), (reports{"Paused", "Resumed", "chunk0", "chunk1", "Finished"}));
+    play(2, {request_pause, request_resume, request_pause, step, step,
+             at_end({"Paused", "Resumed", "chunk0", "chunk1", "Finished"})});
 }
 
 TEST(Controller, EarlyResumeStaysPendingAndShortensTheNextPause) {
-    boost::shared_ptr<Controller::Impl> token = Controller::createImpl();
-    Controller controller(token);
-    scripted_job job(token, 2);
-    controller.resume();
-    job.step();
-    EXPECT_EQ(job.reports_after(1), reports{"chunk0"});
-    controller.pause();
-    job.step();
-    EXPECT_EQ(job.reports_at_end(), (reports{"chunk0", "Paused", "Resumed", "chunk1", "Finished"}));
+    play(2, {request_resume, step, seen(1, {"chunk0"}), request_pause, step,
+             at_end({"chunk0", "Paused", "Resumed", "chunk1", "Finished"})});
 }
 
 TEST(Controller, PauseRaisedWhilePausedPausesAgainAfterTheNextChunk) {
-    boost::shared_ptr<Controller::Impl> token = Controller::createImpl();
-    Controller controller(token);
-    scripted_job job(token, 2);
-    controller.pause();
-    job.step();
-    EXPECT_EQ(job.reports_after(1), reports{"Paused"});
-    controller.pause();
-    controller.resume();
-    EXPECT_EQ(job.reports_after(3), (reports{"Paused", "Resumed", "chunk0"}));
-    job.step();
-    EXPECT_EQ(job.reports_after(4), (reports{"Paused", "Resumed", "chunk0", "Paused"}));
-    controller.resume();
-    EXPECT_EQ(job.reports_at_end(), (reports{"Paused", "Resumed", "chunk0", "Paused", "Resumed", "chunk1", "Finished"}));
+    play(2, {request_pause, step, seen(1, {"Paused"}),
+             request_pause, request_resume, seen(3, {"Paused", "Resumed", "chunk0"}),
+             step, seen(4, {"Paused", "Resumed", "chunk0", "Paused"}),
+             request_resume, at_end({"Paused", "Resumed", "chunk0", "Paused", "Resumed", "chunk1", "Finished"})});
 }
 
 TEST(Controller, CancelAsyncCallsDoneOnceTheJobHasEnded) {

@@ -8,6 +8,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include "core/date_time.h"
+#include "support/test_support.h"
 
 using namespace quillmark;
 using boost::gregorian::date;
@@ -28,7 +29,7 @@ protected:
     {
         if (const char* value = std::getenv("TZ"))
             savedZone_ = value;
-        useZone(oneHourEast);
+        qmtest::set_time_zone(oneHourEast);
     }
     void TearDown() override
     {
@@ -36,12 +37,6 @@ protected:
             unsetenv("TZ");
         else
             setenv("TZ", savedZone_.c_str(), 1);
-        tzset();
-    }
-
-    static void useZone(const char* zone)
-    {
-        setenv("TZ", zone, 1);
         tzset();
     }
 
@@ -156,7 +151,7 @@ TEST_F(LocalZone, StartOfDayIsLocalMidnight)
 
 TEST_F(LocalZone, StartOfDayKeepsTheDaylightSavingFlagOfTheTimeGiven)
 {
-    useZone(centralEurope);
+    qmtest::set_time_zone(centralEurope);
     // Noon of the day summer time begins: midnight is taken as summer time too,
     // which puts it an hour before the real (winter-time) midnight.
     EXPECT_EQ(1711836000, startOfDay(1711879200));  // 2024-03-30 22:00 UTC
@@ -169,7 +164,7 @@ TEST_F(LocalZone, MakeTimePointFromLocalReadsStandardTime)
     // Month 13 is January of the next year.
     EXPECT_EQ(makeTimePointFromLocal(2024, 1, 15, 14, 5, 9), makeTimePointFromLocal(2023, 13, 15, 14, 5, 9));
 
-    useZone(centralEurope);
+    qmtest::set_time_zone(centralEurope);
     // The fields are read as winter time even in summer: 12:00 CET is 11:00 UTC.
     EXPECT_EQ(system_clock::from_time_t(1719831600), makeTimePointFromLocal(2024, 7, 1, 12, 0, 0));
 }

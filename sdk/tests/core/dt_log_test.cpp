@@ -1,10 +1,6 @@
 #include "core/dt_log.h"
 
-#include <pthread.h>
-
-#include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,69 +12,19 @@
 #include <gtest/gtest.h>
 
 #include "core/logging.h"
+#include "support/test_support.h"
 
 namespace fs = boost::filesystem;
 using namespace quillmark;
+using qmtest::handle_text;
+using qmtest::read_file;
+using qmtest::set_time_zone;
+using qmtest::split_lines;
+using qmtest::stamp_between;
+using qmtest::TempDir;
+using qmtest::Zone;
 
 namespace {
-
-std::string format_time(time_t moment, const char* pattern, bool utc) {
-    std::tm parts{};
-    if (utc)
-        gmtime_r(&moment, &parts);
-    else
-        localtime_r(&moment, &parts);
-    char text[64];
-    std::strftime(text, sizeof text, pattern, &parts);
-    return text;
-}
-
-// True when `stamp` is what a clock read between the two moments would give.
-bool stamp_between(const std::string& stamp, time_t from, time_t to, const char* pattern, bool utc) {
-    for (time_t moment = from; moment <= to; ++moment)
-        if (stamp == format_time(moment, pattern, utc))
-            return true;
-    return false;
-}
-
-std::string handle_text() {
-    std::ostringstream text;
-    text << reinterpret_cast<const void*>(pthread_self());
-    return text.str();
-}
-
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path.string(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void set_time_zone(const char* zone) {
-    setenv("TZ", zone, 1);
-    tzset();
-}
-
-class TempFolder {
-public:
-    TempFolder() : path_(fs::temp_directory_path() / fs::unique_path("dt_log_test-%%%%-%%%%")) {
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        boost::system::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // A channel of its own, so that tests do not depend on where the global ones point.
 struct StringChannel {
@@ -113,7 +59,7 @@ TEST(DtLog, RecordGoesToStandardOutputBeforeInitialize) {
     boost::smatch match;
     ASSERT_TRUE(boost::regex_match(lines[0], match, header)) << lines[0];
     EXPECT_EQ(match[1], "error");
-    EXPECT_TRUE(stamp_between(match[2], before, after, "%Y%m%d_%H%M%S", false)) << match[2];
+    EXPECT_TRUE(stamp_between(match[2], before, after, "%Y%m%d_%H%M%S", Zone::local)) << match[2];
     EXPECT_EQ(match[3], handle_text());
     EXPECT_EQ(match[4], "[fn] code -22");
     ASSERT_TRUE(boost::regex_match(lines[1], match, header)) << lines[1];
@@ -124,7 +70,7 @@ TEST(DtLog, RecordGoesToStandardOutputBeforeInitialize) {
 
 TEST(DtLog, InitializeNamesFileInUtcAndRedirectsThreeChannels) {
     set_time_zone("XXX-5:30");  // the name must not follow the local zone
-    TempFolder folder;
+    TempDir folder("dt_log_test");
 
     const time_t before = std::time(nullptr);
     Logging::initialize(folder.path().string());
@@ -132,7 +78,7 @@ TEST(DtLog, InitializeNamesFileInUtcAndRedirectsThreeChannels) {
 
     const std::string file = Logging::logFile();
     const std::string prefix = folder.path().string() + "/quillmark_";
-    EXPECT_TRUE(stamp_between(file, before, after, (prefix + "%Y%m%d_%H-%M-%SUTC.log").c_str(), true)) << file;
+    EXPECT_TRUE(stamp_between(file, before, after, (prefix + "%Y%m%d_%H-%M-%SUTC.log").c_str(), Zone::utc)) << file;
     ASSERT_TRUE(fs::exists(file));
 
     testing::internal::CaptureStdout();
@@ -153,8 +99,8 @@ TEST(DtLog, InitializeNamesFileInUtcAndRedirectsThreeChannels) {
 }
 
 TEST(DtLog, SecondInitializeMovesChannelsAndClosesEarlierFile) {
-    TempFolder first;
-    TempFolder second;
+    TempDir first("dt_log_test");
+    TempDir second("dt_log_test");
     Logging::initialize(first.path().string());
     const std::string first_file = Logging::logFile();
     dt_log_record(dt_log_error) << "[fn] one";
@@ -171,16 +117,16 @@ TEST(DtLog, SecondInitializeMovesChannelsAndClosesEarlierFile) {
 }
 
 TEST(DtLog, UncreatableFileIsReportedOnceAndRecordsVanish) {
-    TempFolder folder;
+    TempDir folder("dt_log_test");
     const std::string missing = (folder.path() / "missing").string();
 
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
+    qmtest::ConsoleCapture console;
     Logging::initialize(missing);
     dt_log_record(dt_log_error) << "[fn] lost";
     formatted_log(dt_log_warning, "lost %d", 2);
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
+    console.finish();
+    const std::string out = console.out();
+    const std::string err = console.err();
 
     const std::string file = Logging::logFile();
     EXPECT_EQ(file.rfind(missing + "/quillmark_", 0), 0u) << file;

@@ -11,6 +11,7 @@
 
 #include "core/log2.h"
 #include "boost_log_tsan_suppressions.h"
+#include "support/test_support.h"
 
 namespace fs = boost::filesystem;
 using namespace quillmark;
@@ -19,14 +20,6 @@ namespace {
 
 class FileTest : public testing::Test {
 protected:
-    FileTest() : folder_(fs::temp_directory_path() / fs::unique_path("file_test-%%%%-%%%%")) {
-        fs::create_directories(folder_);
-    }
-    ~FileTest() override {
-        boost::system::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
     fs::path make_file(const std::string& name, const std::vector<unsigned char>& bytes) const {
         const fs::path path = folder_ / name;
         std::ofstream(path.string(), std::ios::binary)
@@ -35,11 +28,12 @@ protected:
     }
 
     std::vector<unsigned char> file_bytes(const fs::path& path) const {
-        std::ifstream in(path.string(), std::ios::binary);
-        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+        const std::string bytes = qmtest::read_file(path);
+        return std::vector<unsigned char>(bytes.begin(), bytes.end());
     }
 
-    fs::path folder_;
+    qmtest::TempDir temp_{"file_test"};
+    const fs::path folder_ = temp_.path();
 };
 
 std::vector<unsigned char> pattern_bytes(size_t count) {
@@ -71,8 +65,7 @@ TEST_F(FileTest, OpenCreatesTheMissingFolderChain) {
 TEST_F(FileTest, OnlyFolderFailuresAreLogged) {
     const fs::path log_folder = folder_ / "log";
     fs::create_directories(log_folder);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    qmtest::ConsoleCapture console;
     Log2::init(log_folder.string(), "app", boost::log::trivial::debug);
 
     // The folder exists, the file does not: a holder of a null FILE, no record.
@@ -87,11 +80,10 @@ TEST_F(FileTest, OnlyFolderFailuresAreLogged) {
     EXPECT_EQ(none.use_count(), 0);
 
     Log2::shutdown();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    const std::string err = testing::internal::GetCapturedStderr();
-    std::ifstream log(Log2::logFile("app"));
-    const std::string logged((std::istreambuf_iterator<char>(log)), {});
-    EXPECT_EQ(logged, err);
+    console.finish();
+    EXPECT_EQ(console.out(), "");
+    const std::string err = console.err();
+    EXPECT_EQ(qmtest::read_file(Log2::logFile("app")), err);
     // The reason is the file system's own text.
     const boost::regex record(R"(.* \[warning\] Cannot create directories: (.*)\. Error: .+\n)");
     boost::smatch match;

@@ -9,6 +9,8 @@
 #include <boost/regex.hpp>
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 namespace fs = boost::filesystem;
 using quillmark::utils::Filesystem;
 
@@ -18,17 +20,10 @@ const boost::regex random_name(R"([0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4
 
 class FilesystemTest : public testing::Test {
 protected:
-    FilesystemTest() : folder_(fs::temp_directory_path() / fs::unique_path("filesystem_test-%%%%-%%%%")) {
-        fs::create_directories(folder_);
-    }
-    ~FilesystemTest() override {
-        boost::system::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
     void touch(const std::string& name) const { std::ofstream((folder_ / name).string()); }
 
-    fs::path folder_;
+    qmtest::TempDir temp_{"filesystem_test"};
+    const fs::path folder_ = temp_.path();
 };
 
 }  // namespace

@@ -3,10 +3,9 @@
 #include <pthread.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -22,11 +21,17 @@
 #include "core/log_aux.h"
 #include "core/logger.h"
 #include "boost_log_tsan_suppressions.h"
+#include "support/test_support.h"
 
 namespace fs = boost::filesystem;
 namespace trivial = boost::log::trivial;
 using quillmark::Log2;
 using quillmark::logger_t;
+using qmtest::format_time;
+using qmtest::read_file;
+using qmtest::split_lines;
+using qmtest::stamp_between;
+using qmtest::Zone;
 
 namespace Feedback {
 struct FeedbackChannel {
@@ -42,31 +47,10 @@ class List {};
 
 namespace {
 
-std::string local_time_text(time_t moment, const char* pattern) {
-    std::tm parts{};
-    localtime_r(&moment, &parts);
-    char text[64];
-    std::strftime(text, sizeof text, pattern, &parts);
-    return text;
-}
-
 std::string thread_id_text(pthread_t handle) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%016jx", static_cast<uintmax_t>(handle));
     return text;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 // time, offset, thread, severity, then channel, class and message
@@ -104,20 +88,13 @@ std::ostream& operator<<(std::ostream&, const ThrowingWriter&) {
 // Each TEST runs in a process of its own, so each may init the log once.
 class Log2Test : public testing::Test {
 protected:
-    Log2Test() : folder_(fs::temp_directory_path() / fs::unique_path("log2_test-%%%%-%%%%")) {
-        fs::create_directories(folder_);
-    }
     ~Log2Test() override {
-        if (capturing_)
+        if (console_)
             stop();
-        boost::system::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     void start(const fs::path& folder, trivial::severity_level level = trivial::debug) {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        capturing_ = true;
+        console_.emplace();
         Log2::init(folder.string(), "app", level);
     }
     void start() { start(folder_); }
@@ -125,24 +102,25 @@ protected:
     // Drains the sinks; the file and both captures are complete afterwards.
     void stop() {
         Log2::shutdown();
-        out_ = testing::internal::GetCapturedStdout();
-        err_ = testing::internal::GetCapturedStderr();
-        capturing_ = false;
+        console_->finish();
+        out_ = console_->out();
+        err_ = console_->err();
+        console_.reset();
     }
 
     std::string file_text() const { return read_file(Log2::logFile("app")); }
 
     void check_layout(const char* zone, const std::string& offset);
 
-    fs::path folder_;
+    qmtest::TempDir temp_{"log2_test"};
+    const fs::path folder_ = temp_.path();
     std::string out_;
     std::string err_;
-    bool capturing_ = false;
+    std::optional<qmtest::ConsoleCapture> console_;
 };
 
 void Log2Test::check_layout(const char* zone, const std::string& offset) {
-    setenv("TZ", zone, 1);
-    tzset();
+    qmtest::set_time_zone(zone);
 
     const time_t before = std::time(nullptr);
     start();
@@ -150,10 +128,7 @@ void Log2Test::check_layout(const char* zone, const std::string& offset) {
 
     const std::string file = Log2::logFile("app");
     const std::string pattern = (folder_ / "app").string() + "_%m_%d_%Y__%H_%M_%S" + offset + ".log";
-    bool name_matches = false;
-    for (time_t moment = before; moment <= started; ++moment)
-        name_matches = name_matches || file == local_time_text(moment, pattern.c_str());
-    EXPECT_TRUE(name_matches) << file;
+    EXPECT_TRUE(stamp_between(file, before, started, pattern.c_str(), Zone::local)) << file;
     EXPECT_EQ(Log2::logFile("other"), "");
 
     int owner = 0;
@@ -172,8 +147,8 @@ void Log2Test::check_layout(const char* zone, const std::string& offset) {
         other = pthread_self();
         Log2::write_impl(trivial::info, std::string("from another thread"));
     }).join();
-    const std::string time_before = local_time_text(before, "%H:%M:%S");
-    const std::string time_after = local_time_text(std::time(nullptr), "%H:%M:%S");
+    const std::string time_before = format_time(before, "%H:%M:%S", Zone::local);
+    const std::string time_after = format_time(std::time(nullptr), "%H:%M:%S", Zone::local);
     stop();
 
     const std::vector<std::string> rests = {
@@ -295,14 +270,14 @@ TEST_F(Log2Test, WritesAfterShutdownDoNothing) {
     logger.write(trivial::info, "before");
     stop();
 
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    qmtest::ConsoleCapture console;
     logger.write(trivial::error, "after");
     Log2::write_impl(trivial::error, std::string("after"));
     Log2::write_impl(trivial::info, "CrashDump", std::string("after"));
     Log2::write(boost::format("after"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    console.finish();
+    EXPECT_EQ(console.out(), "");
+    EXPECT_EQ(console.err(), "");
     EXPECT_EQ(summaries(file_text()), std::vector<std::string>{"info [Feedback] [MessageCenter] before"});
 }
 

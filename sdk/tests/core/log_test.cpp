@@ -1,12 +1,8 @@
 #include "core/log.h"
 
-#include <pthread.h>
-
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,55 +12,21 @@
 #include <boost/regex.hpp>
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 namespace fs = boost::filesystem;
 using quillmark::Log;
 using quillmark::LogLevel;
+using qmtest::handle_text;
+using qmtest::read_file;
+using qmtest::split_lines;
 
 namespace {
 
-// True when `stamp` is the UTC stamp of a moment between the two.
-bool utc_stamp_between(const std::string& stamp, time_t from, time_t to) {
-    for (time_t moment = from; moment <= to; ++moment) {
-        std::tm parts{};
-        gmtime_r(&moment, &parts);
-        char text[64];
-        std::strftime(text, sizeof text, "%Y%m%d_%H-%M-%SUTC", &parts);
-        if (stamp == text)
-            return true;
-    }
-    return false;
-}
-
-std::string handle_text() {
-    std::ostringstream text;
-    text << reinterpret_cast<const void*>(pthread_self());
-    return text.str();
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path.string(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 class LogTest : public testing::Test {
 protected:
-    LogTest() : folder_(fs::temp_directory_path() / fs::unique_path("log_test-%%%%-%%%%")) {
-        fs::create_directories(folder_);
-    }
-    ~LogTest() override {
-        boost::system::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-    fs::path folder_;
+    qmtest::TempDir temp_{"log_test"};
+    const fs::path folder_ = temp_.path();
 };
 
 // The head of a line: the stamp, the thread handle in parentheses.
@@ -73,8 +35,7 @@ const boost::regex line_head(R"((\d{8}_\d{2}-\d{2}-\d{2}UTC) \((0x[0-9a-f]+)\) (
 }  // namespace
 
 TEST_F(LogTest, LineGoesToStandardOutputAndFile) {
-    setenv("TZ", "XXX-5:30", 1);  // the stamp is UTC whatever the zone
-    tzset();
+    qmtest::set_time_zone("XXX-5:30");  // the stamp is UTC whatever the zone
     const fs::path file = folder_ / "not" / "yet" / "log.txt";  // folders are made on the way
     Log log(file.wstring());
 
@@ -87,7 +48,7 @@ TEST_F(LogTest, LineGoesToStandardOutputAndFile) {
     EXPECT_EQ(read_file(file), out);
     boost::smatch match;
     ASSERT_TRUE(boost::regex_match(out, match, line_head)) << out;
-    EXPECT_TRUE(utc_stamp_between(match[1], before, after)) << match[1];
+    EXPECT_TRUE(qmtest::stamp_between(match[1], before, after, "%Y%m%d_%H-%M-%SUTC", qmtest::Zone::utc)) << match[1];
     EXPECT_EQ(match[2], handle_text());
     EXPECT_EQ(match[3], " [2]  [net] hello\n");
 }

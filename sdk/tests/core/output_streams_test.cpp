@@ -13,6 +13,7 @@
 #include "core/checked_output_stream.h"
 #include "core/hash_output_stream.h"
 #include "core/md5.h"
+#include "support/test_support.h"
 
 using namespace quillmark;
 
@@ -135,10 +136,8 @@ TEST(Md5HashOutputStream, HashDoesNotEndTheHashing)
 
 TEST(Md5HashOutputStream, AgreesWithMd5sumOnAFileWrittenInUnevenPieces)
 {
-    const boost::filesystem::path folder =
-        boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("md5-%%%%-%%%%");
-    boost::filesystem::create_directories(folder);
-    const boost::filesystem::path file = folder / "payload.bin";
+    const qmtest::TempDir folder("md5");
+    const boost::filesystem::path file = folder.path() / "payload.bin";
 
     std::vector<char> data = pseudoRandomBytes(1000003);
     {
@@ -161,7 +160,6 @@ TEST(Md5HashOutputStream, AgreesWithMd5sumOnAFileWrittenInUnevenPieces)
     char line[128] = {};
     const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
     pclose(pipe);
-    boost::filesystem::remove_all(folder);
 
     ASSERT_TRUE(read);
     EXPECT_EQ(std::string(line).substr(0, 32), toHex(stream->hash()));

@@ -37,19 +37,32 @@ public:
         return changed_.wait_for(lock, kGenerous, [&] { return arrived_ >= count; });
     }
 
-    // A task that occupies its worker until `count` tasks are running at once.
-    std::function<void()> rendezvous(int count, std::atomic<int>& met) {
-        return [this, count, &met] {
-            arrive();
-            if (wait_for_arrivals(count))
-                ++met;
-        };
-    }
-
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
     int arrived_ = 0;
+};
+
+// `count` tasks posted to the pool, each occupying its worker until all of
+// them are running at once.
+class rendezvous {
+public:
+    rendezvous(thread_pool& pool, int count) {
+        for (int i = 0; i < count; ++i) {
+            pool.post([this, count] {
+                room_.arrive();
+                if (room_.wait_for_arrivals(count))
+                    ++met_;
+            });
+        }
+    }
+
+    // How many of the tasks saw all of them arrive.
+    int met() const { return met_; }
+
+private:
+    meeting room_;
+    std::atomic<int> met_{0};
 };
 
 template <class Predicate>
@@ -61,6 +74,13 @@ bool eventually(Predicate predicate) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// What a worker writes to standard error for a task that threw: the report,
+// with the exception's own text.
+void expect_report(const std::string& written, const char* text) {
+    EXPECT_EQ(written.rfind(kReportPrefix, 0), 0u) << written;
+    EXPECT_NE(written.find(text), std::string::npos) << written;
 }
 
 void expect_runs(thread_pool& pool) {
@@ -140,8 +160,7 @@ TEST(ThreadPool, ThrowingTaskIsReportedAndTheWorkerGoesOn) {
         const std::string written = testing::internal::GetCapturedStderr();
         ASSERT_EQ(status, std::future_status::ready);
 
-        EXPECT_EQ(written.rfind(kReportPrefix, 0), 0u) << written;
-        EXPECT_NE(written.find(c.expected_text), std::string::npos) << written;
+        expect_report(written, c.expected_text);
         EXPECT_EQ(written.back(), '\n');
         EXPECT_TRUE(error.get());
         // The end hook ran even though the task threw.
@@ -175,8 +194,7 @@ TEST(ThreadPool, EmptyErrorCallbackStillReportsOnStderr) {
     pool.post([] { throw std::runtime_error("oops"); });
     expect_runs(pool);
     const std::string written = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(written.rfind(kReportPrefix, 0), 0u) << written;
-    EXPECT_NE(written.find("oops"), std::string::npos) << written;
+    expect_report(written, "oops");
 }
 
 // A worker marked for removal leaves after its next task even when that task throws,
@@ -192,8 +210,7 @@ TEST(ThreadPool, MarkedWorkerLeavesAfterAThrowingTask) {
     const std::string written = testing::internal::GetCapturedStderr();
     ASSERT_EQ(status, std::future_status::ready);
 
-    EXPECT_EQ(written.rfind(kReportPrefix, 0), 0u) << written;
-    EXPECT_NE(written.find("oops"), std::string::npos) << written;
+    expect_report(written, "oops");
     EXPECT_EQ(pool.threads_count(), 0u);
     EXPECT_EQ(pool.running_tasks(), 0u);
 }
@@ -240,11 +257,8 @@ TEST(ThreadPool, GrowingStartsTheMissingWorkersAtOnce) {
     pool.set_threads_count(3);
     EXPECT_EQ(pool.threads_count(), 3u);
 
-    meeting room;
-    std::atomic<int> met{0};
-    for (int i = 0; i < 3; ++i)
-        pool.post(room.rendezvous(3, met));
-    EXPECT_TRUE(eventually([&] { return met == 3; }));
+    rendezvous tasks(pool, 3);
+    EXPECT_TRUE(eventually([&] { return tasks.met() == 3; }));
 }
 
 TEST(ThreadPool, ShrinkingRemovesWorkersAsTheyEndTheirNextTask) {
@@ -279,33 +293,24 @@ TEST(ThreadPool, IdleMarkedWorkersCountUntilTheyLeave) {
     pool.set_threads_count(3);
     EXPECT_EQ(pool.threads_count(), 3u);
 
-    meeting room;
-    std::atomic<int> met{0};
-    for (int i = 0; i < 3; ++i)
-        pool.post(room.rendezvous(3, met));
-    EXPECT_TRUE(eventually([&] { return met == 3 && pool.running_tasks() == 0; }));
+    rendezvous tasks(pool, 3);
+    EXPECT_TRUE(eventually([&] { return tasks.met() == 3 && pool.running_tasks() == 0; }));
     EXPECT_EQ(pool.threads_count(), 3u);
 }
 
 TEST(ThreadPool, MarkRemoveBeyondTheCountMarksEveryWorker) {
     thread_pool pool(2, {});
     pool.mark_remove(5);
-    meeting room;
-    std::atomic<int> met{0};
-    pool.post(room.rendezvous(2, met));
-    pool.post(room.rendezvous(2, met));
+    rendezvous tasks(pool, 2);
     EXPECT_TRUE(eventually([&] { return pool.threads_count() == 0; }));
-    EXPECT_EQ(met, 2);
+    EXPECT_EQ(tasks.met(), 2);
 }
 
 TEST(ThreadPool, ResetRemoveFlagsKeepsTheWorkers) {
     thread_pool pool(2, {});
     pool.mark_remove(2);
     pool.reset_remove_flags();
-    meeting room;
-    std::atomic<int> met{0};
-    pool.post(room.rendezvous(2, met));
-    pool.post(room.rendezvous(2, met));
-    EXPECT_TRUE(eventually([&] { return met == 2 && pool.running_tasks() == 0; }));
+    rendezvous tasks(pool, 2);
+    EXPECT_TRUE(eventually([&] { return tasks.met() == 2 && pool.running_tasks() == 0; }));
     EXPECT_EQ(pool.threads_count(), 2u);
 }
