@@ -117,6 +117,19 @@ codec_result receive_packet(AVCodecContext* encoder, AVPacket* packet, int& erro
     return classify(avcodec_receive_packet(encoder, packet), error);
 }
 
+AVRational stream_codec_time_base(const AVStream* stream) { return av_stream_get_codec_timebase(stream); }
+
+int copy_stream_side_data(const AVStream* from, AVStream* to) {
+    for (int i = 0; i < from->nb_side_data; ++i) {
+        const AVPacketSideData& entry = from->side_data[i];
+        uint8_t* data = av_stream_new_side_data(to, entry.type, entry.size);
+        if (!data)
+            return AVERROR(ENOMEM);
+        memcpy(data, entry.data, entry.size);
+    }
+    return 0;
+}
+
 }  // namespace ffcompat
 }  // namespace media
 }  // namespace quillmark

@@ -64,8 +64,18 @@ codec_result receive_packet(AVCodecContext* encoder, AVPacket* packet, int& erro
 // --- Custom I/O --------------------------------------------------------------
 
 // FFmpeg's read callbacks must report the end of input as AVERROR_EOF: a
-// result of 0 is taken as "try again" and can spin for ever.
-inline int io_read_result(int bytes) { return bytes > 0 ? bytes : AVERROR_EOF; }
+// result of 0 is taken as "try again" and can spin for ever. Errors pass
+// through, so that a failed read is not mistaken for the end.
+inline int io_read_result(int bytes) { return bytes == 0 ? AVERROR_EOF : bytes; }
+
+// --- Streams -----------------------------------------------------------------
+
+// The time base of the codec behind a demuxed stream, as probing left it;
+// its denominator is 0 when the demuxer knows none.
+AVRational stream_codec_time_base(const AVStream* stream);
+// Appends a copy of every side-data entry of `from` to `to`, in order.
+// Returns 0 or FFmpeg's error.
+int copy_stream_side_data(const AVStream* from, AVStream* to);
 
 }  // namespace ffcompat
 }  // namespace media

@@ -7,6 +7,11 @@
 // The derivations are virtual, so the most derived class decides which message
 // the shared dt_error base holds: an element error that names no message reads
 // "quillmark sdk error" even when it derives from a class that has one.
+//
+// The message travels with the boost::exception data rather than in a member:
+// BOOST_THROW_EXCEPTION throws a wrapper class derived from the error, and as
+// the most derived class the wrapper builds the virtual dt_error base with its
+// default constructor. Only the boost::exception data is copied into it.
 
 #include <exception>
 #include <string>
@@ -14,21 +19,32 @@
 #include <boost/exception/errinfo_api_function.hpp>
 #include <boost/exception/errinfo_errno.hpp>
 #include <boost/exception/exception.hpp>
+#include <boost/exception/get_error_info.hpp>
+#include <boost/exception/info.hpp>
 #include <boost/throw_exception.hpp>
 
 namespace quillmark {
 namespace errors {
 
+namespace detail {
+struct tag_dt_error_message;
+typedef boost::error_info<tag_dt_error_message, std::string> dt_error_message;
+// The message is what() already: kept out of the list of attached values that
+// boost::diagnostic_information prints.
+inline std::string to_string(const dt_error_message&) { return std::string(); }
+}  // namespace detail
+
 class dt_error : public virtual boost::exception, public virtual std::exception {
 public:
-    dt_error() : message_("quillmark sdk error") {}
-    explicit dt_error(const std::string& message) : message_(message) {}
+    dt_error() = default;
+    explicit dt_error(const std::string& message) { *this << detail::dt_error_message(message); }
     ~dt_error() noexcept override = default;
 
-    const char* what() const noexcept override { return message_.c_str(); }
-
-private:
-    std::string message_;
+    const char* what() const noexcept override {
+        const std::string* message =
+            boost::get_error_info<detail::dt_error_message>(static_cast<const boost::exception&>(*this));
+        return message ? message->c_str() : "quillmark sdk error";
+    }
 };
 
 // Base of most element errors; no message of its own.
