@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything and runs every test; then
-# builds the core libraries again with AddressSanitizer + UndefinedBehaviorSanitizer
-# and with ThreadSanitizer and runs their tests there. Exits non-zero on any failure.
+# builds the libraries again with AddressSanitizer + UndefinedBehaviorSanitizer and
+# with ThreadSanitizer and runs their tests there. Exits non-zero on any failure.
 #
 #   QM_SKIP_SANITIZERS=1   skip the two sanitized passes (quicker local runs)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
-# Labels whose tests also run sanitized; each later library adds its own here.
-sanitized_labels="core"
+# Test labels (ctest regular expressions) that also run sanitized: everything
+# under ASan/UBSan, the threaded areas under TSan.
+asan_labels="core|media"
+tsan_labels="core|media_file"
 
 "$root/scripts/install-deps.sh"
 
@@ -34,12 +36,12 @@ if [ "${QM_SKIP_SANITIZERS:-0}" != 1 ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-  echo "== AddressSanitizer + UndefinedBehaviorSanitizer: $sanitized_labels"
+  echo "== AddressSanitizer + UndefinedBehaviorSanitizer: $asan_labels"
   configure_and_build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=address
-  run_ctest "$root/build-asan" -L "$sanitized_labels"
+  run_ctest "$root/build-asan" -L "$asan_labels"
 
-  echo "== ThreadSanitizer: $sanitized_labels"
+  echo "== ThreadSanitizer: $tsan_labels"
   configure_and_build "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=thread
-  run_ctest "$root/build-tsan" -L "$sanitized_labels"
+  run_ctest "$root/build-tsan" -L "$tsan_labels"
 fi
 echo "== all tests passed"
