@@ -11,7 +11,7 @@ jobs=$(nproc)
 # Test labels (ctest regular expressions) that also run sanitized: everything
 # under ASan/UBSan, the threaded areas under TSan.
 asan_labels="core|media"
-tsan_labels="core|media_file|remux|thumbnail|video_to_audio|qm_convert"
+tsan_labels="core|media_file|remux|thumbnail|video_to_audio|qm_convert|av_source"
 
 "$root/scripts/install-deps.sh"
 
