@@ -15,25 +15,18 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <iostream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include <boost/core/null_deleter.hpp>
-#include <boost/log/core/core.hpp>
-#include <boost/log/sinks/sync_frontend.hpp>
-#include <boost/log/sinks/text_ostream_backend.hpp>
-#include <boost/make_shared.hpp>
-
 #include "core/controller.h"
 #include "core/dt_log.h"
 #include "core/media_settings.h"
 #include "media/video_to_audio.h"
+#include "tool_support.h"
 
 using quillmark::Controller;
 using quillmark::media_settings;
@@ -42,13 +35,8 @@ using quillmark::media::video_to_audio;
 namespace {
 
 // Both logs go to standard error, so that standard output carries the reports only.
-void log_to_standard_error() {
-    namespace sinks = boost::log::sinks;
-    const auto backend = boost::make_shared<sinks::text_ostream_backend>();
-    backend->add_stream(boost::shared_ptr<std::ostream>(&std::cerr, boost::null_deleter()));
-    backend->auto_flush(true);
-    boost::log::core::get()->add_sink(
-        boost::make_shared<sinks::synchronous_sink<sinks::text_ostream_backend>>(backend));
+void all_logs_to_standard_error() {
+    qmtool::log_to_standard_error();
     quillmark::dt_log_error.reset(&std::cerr);
     quillmark::dt_log_warning.reset(&std::cerr);
     quillmark::dt_log_info.reset(&std::cerr);
@@ -118,53 +106,6 @@ bool parse(int argc, char** argv, Options& options) {
     return true;
 }
 
-// Prints the reports as they come, from the conversion's thread, and lets the
-// main thread wait for the end.
-class Reports {
-public:
-    video_to_audio::StateCallback callback() {
-        return [this](video_to_audio::State state, double value) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            std::cout << static_cast<int>(state) << ' ' << value << std::endl;
-            if (state == video_to_audio::Finished || state == video_to_audio::Cancelled ||
-                state == video_to_audio::Failed) {
-                end_ = state;
-                ended_ = true;
-                changed_.notify_all();
-            }
-        };
-    }
-
-    video_to_audio::State wait_for_end() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return ended_; });
-        return end_;
-    }
-
-    // Sleeps until `deadline`; false when the job ended first.
-    bool sleep_until(std::chrono::steady_clock::time_point deadline) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return !changed_.wait_until(lock, deadline, [this] { return ended_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool ended_ = false;
-    video_to_audio::State end_ = video_to_audio::Failed;
-};
-
-int exit_code(video_to_audio::State state) {
-    switch (state) {
-    case video_to_audio::Finished:
-        return 0;
-    case video_to_audio::Cancelled:
-        return 2;
-    default:
-        return 1;
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,7 +113,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, options))
         return usage();
 
-    log_to_standard_error();
+    all_logs_to_standard_error();
 
     const quillmark::media_settings_ptr settings = media_settings::create("preset", options.preset);
     if (options.same_bitrate)
@@ -181,7 +122,7 @@ int main(int argc, char** argv) {
         settings->set_param("audio-bitrate", options.bitrate);
     settings->set_param("embed-cover", options.cover ? "1" : "0");
 
-    Reports reports;
+    qmtool::Reports<video_to_audio::State> reports;
     const auto started = std::chrono::steady_clock::now();
     const boost::shared_ptr<Controller> controller = video_to_audio::convert(
         options.input, options.output, reports.callback(), settings, options.allow_copy, nullptr);
@@ -197,5 +138,5 @@ int main(int argc, char** argv) {
     timer.join();
     // The job leaves its worker just after its last report.
     controller->wait();
-    return exit_code(end);
+    return qmtool::exit_code(end);
 }

@@ -7,55 +7,22 @@
 // "<state number> <value>"; exits with 0 after Finished, 1 after Failed, 2
 // after Cancelled, 64 on a usage error.
 
-#include <condition_variable>
 #include <iostream>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include <boost/core/null_deleter.hpp>
-#include <boost/log/core/core.hpp>
-#include <boost/log/sinks/sync_frontend.hpp>
-#include <boost/log/sinks/text_ostream_backend.hpp>
-#include <boost/make_shared.hpp>
-
 #include "core/media_settings.h"
 #include "media/remux.h"
+#include "tool_support.h"
 
 namespace remux = quillmark::media::remux;
 
 namespace {
 
-// The process log's lines go to standard error, so that standard output
-// carries the reports only.
-void log_to_standard_error() {
-    namespace sinks = boost::log::sinks;
-    const auto backend = boost::make_shared<sinks::text_ostream_backend>();
-    backend->add_stream(boost::shared_ptr<std::ostream>(&std::cerr, boost::null_deleter()));
-    backend->auto_flush(true);
-    boost::log::core::get()->add_sink(
-        boost::make_shared<sinks::synchronous_sink<sinks::text_ostream_backend>>(backend));
-}
-
 int usage() {
     std::cerr << "usage: qm_remux --video V --audio A [--sub FILE:LANG]... --format NAME [--allow-no-audio]"
                  " OUT\n";
     return 64;
-}
-
-int exit_code(remux::State state) {
-    switch (state) {
-    case remux::Finished:
-        return 0;
-    case remux::Cancelled:
-        return 2;
-    default:
-        return 1;
-    }
-}
-
-bool is_end(remux::State state) {
-    return state == remux::Finished || state == remux::Cancelled || state == remux::Failed;
 }
 
 // "FILE:LANG" split at the last colon; a colon inside the folder part is
@@ -101,28 +68,10 @@ int main(int argc, char** argv) {
     if (output.empty() || format.empty())
         return usage();
 
-    log_to_standard_error();
+    qmtool::log_to_standard_error();
 
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
-    remux::State last = remux::Failed;
-    const auto report = [&](remux::State state, double value) {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::cout << static_cast<int>(state) << ' ' << value << std::endl;
-        last = state;
-        if (is_end(state)) {
-            done = true;
-            ended.notify_all();
-        }
-    };
-    remux::convert(video, audio, subtitles, output,
-                                           quillmark::media_settings::create("output-format", format), report,
-                                           allow_no_audio);
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        ended.wait(lock, [&done] { return done; });
-    }
-
-    return exit_code(last);
+    qmtool::Reports<remux::State> reports;
+    remux::convert(video, audio, subtitles, output, quillmark::media_settings::create("output-format", format),
+                   reports.callback(), allow_no_audio);
+    return qmtool::exit_code(reports.wait_for_end());
 }

@@ -201,14 +201,7 @@ void ff_audio_decoder_impl::append_frame(const AVFrame* frame) {
     if (!converter_input_ || converter_input_->get_sample_format() != format ||
         converter_input_->get_channels_count() != channels ||
         converter_input_->get_sample_rate() != frame->sample_rate || converter_input_->get_channel_layout() != layout) {
-        if (converter_) {
-            converter_->flush();
-            audio_data_ptr rest = converter_->pop_front(converter_->get_samples_count());
-            if (rest->get_samples_count() > 0)
-                samples_->push_back(rest.get());
-        }
-        converter_.reset();
-        converter_input_.reset();
+        end_conversion();
         audio_format_ptr input = audio_format::create(frame->sample_rate, format, channels, layout);
         audio_format_ptr target = output_format_;
         if (target->get_sample_rate() == 0)
@@ -221,6 +214,17 @@ void ff_audio_decoder_impl::append_frame(const AVFrame* frame) {
     audio_data_ptr converted = converter_->convert(&block);
     if (converted->get_samples_count() > 0)
         samples_->push_back(converted.get());
+}
+
+void ff_audio_decoder_impl::end_conversion() {
+    if (converter_) {
+        converter_->flush();
+        audio_data_ptr rest = converter_->pop_front(converter_->get_samples_count());
+        if (rest->get_samples_count() > 0)
+            samples_->push_back(rest.get());
+    }
+    converter_.reset();
+    converter_input_.reset();
 }
 
 audio_data_ptr ff_audio_decoder_impl::take_samples() { return samples_->pop_front(samples_->get_samples_count()); }
@@ -249,14 +253,7 @@ audio_data_ptr ff_audio_decoder_impl::drain() {
             drained_ = true;
             send_and_receive(nullptr);
         }
-        if (converter_) {
-            converter_->flush();
-            audio_data_ptr rest = converter_->pop_front(converter_->get_samples_count());
-            if (rest->get_samples_count() > 0)
-                samples_->push_back(rest.get());
-            converter_.reset();
-            converter_input_.reset();
-        }
+        end_conversion();
     } catch (...) {
         take_samples();
         throw;

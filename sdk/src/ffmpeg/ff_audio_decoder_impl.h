@@ -40,6 +40,9 @@ private:
     void send_and_receive(const AVPacket* packet);
     void receive_frames();
     void append_frame(const AVFrame* frame);
+    // Moves what the converter still holds to the samples and drops the
+    // converter.
+    void end_conversion();
     audio_data_ptr take_samples();
     audio_data_timed_ptr timed(audio_data_ptr block);
 

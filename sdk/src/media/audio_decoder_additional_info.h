@@ -5,57 +5,35 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "media/interface_base.h"
+#include "media/decoder_additional_info.h"
 
 namespace quillmark {
 namespace media {
 
-class audio_decoder_additional_info : private interface_base {
+class audio_decoder_additional_info : public details::decoder_additional_info<audio_decoder_additional_info> {
 public:
-    class Impl : public impl_base {
-    public:
-        virtual std::string get_codec_name() const = 0;
-        virtual std::string get_codec_long_name() const = 0;
-    };
-
-    virtual ~audio_decoder_additional_info() = 0;
-
-    std::string get_codec_name() const { return impl_->get_codec_name(); }
-    std::string get_codec_long_name() const { return impl_->get_codec_long_name(); }
+    ~audio_decoder_additional_info() override = 0;
 
 protected:
     // Takes ownership of `impl`.
-    explicit audio_decoder_additional_info(Impl* impl) : impl_(impl) {}
-
-private:
-    Impl* impl_;
+    explicit audio_decoder_additional_info(Impl* impl) : decoder_additional_info(impl) {}
 };
 
-inline audio_decoder_additional_info::~audio_decoder_additional_info() {
-    delete impl_;
-    impl_ = nullptr;
-}
+inline audio_decoder_additional_info::~audio_decoder_additional_info() {}
 
 typedef boost::shared_ptr<audio_decoder_additional_info> audio_decoder_additional_info_ptr;
 
-class audio_decoder_additional_info_impl : public audio_decoder_additional_info::Impl {
+class audio_decoder_additional_info_impl
+    : public details::decoder_additional_info_names<audio_decoder_additional_info> {
 public:
-    audio_decoder_additional_info_impl(const std::string& codec_name, const std::string& codec_long_name)
-        : codec_name_(codec_name), codec_long_name_(codec_long_name) {}
-
-    std::string get_codec_name() const override { return codec_name_; }
-    std::string get_codec_long_name() const override { return codec_long_name_; }
-
-private:
-    std::string codec_name_;
-    std::string codec_long_name_;
+    using decoder_additional_info_names::decoder_additional_info_names;
 };
 
-class audio_decoder_additional_info_ : public audio_decoder_additional_info {
+class audio_decoder_additional_info_
+    : public details::named_decoder_additional_info<audio_decoder_additional_info,
+                                                    audio_decoder_additional_info_impl> {
 public:
-    audio_decoder_additional_info_(const std::string& codec_name, const std::string& codec_long_name)
-        : audio_decoder_additional_info(new audio_decoder_additional_info_impl(codec_name, codec_long_name)) {}
-    ~audio_decoder_additional_info_() override = default;
+    using named_decoder_additional_info::named_decoder_additional_info;
 };
 
 }  // namespace media

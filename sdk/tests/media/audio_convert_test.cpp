@@ -13,6 +13,7 @@
 
 using namespace quillmark;
 using namespace quillmark::media;
+using namespace qmtest;
 using namespace qmtest::audio;
 
 namespace {

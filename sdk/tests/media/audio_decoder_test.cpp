@@ -1,6 +1,5 @@
 #include <cmath>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,23 +17,12 @@ extern "C" {
 
 using namespace quillmark;
 using namespace quillmark::media;
+using namespace qmtest;
 using namespace qmtest::audio;
 
 namespace {
 
 const int64_t no_pts = static_cast<int64_t>(UINT64_C(0x8000000000000000));
-
-// Records what is written to the stream log's error channel meanwhile.
-class captured_error_log {
-public:
-    captured_error_log() : previous_(dt_log_error.stream) { dt_log_error.reset(&text_); }
-    ~captured_error_log() { dt_log_error.reset(previous_); }
-    std::string text() const { return text_.str(); }
-
-private:
-    std::ostream* previous_;
-    std::ostringstream text_;
-};
 
 // A packet that is not the demuxer's: no side data, properties as given.
 media_packet_ptr plain_packet(const uint8_t* data, int size, int64_t pts, dt_rational_t time_base) {
@@ -111,8 +99,8 @@ TEST(AudioDecoderFormat, FramesInAnotherFormatAreConverted) {
         }
         append(ours, to_floats(*decoder->drain()));
 
-        const std::string s16 = output_of("ffmpeg -nostdin -v error -i " + quoted(fixture(row.file).string()) +
-                                          " -map 0:a:0 " + row.ffmpeg_options + " -c:a pcm_s16le -f s16le -");
+        const std::string s16 =
+            ffmpeg_audio(fixture(row.file), std::string(row.ffmpeg_options) + " -c:a pcm_s16le -f s16le");
         std::vector<float> reference(s16.size() / 2);
         for (size_t i = 0; i < reference.size(); ++i) {
             int16_t value;
@@ -172,7 +160,7 @@ TEST(AudioDecoderErrors, RejectedPacketIsLoggedAndSkipped) {
     for (int i = 0; i < 3; ++i)
         decoder->decode(input.next());
 
-    captured_error_log log;
+    ChannelCapture log(dt_log_error);
     const std::vector<uint8_t> garbage(417, 0);
     audio_data_ptr skipped;
     EXPECT_NO_THROW(skipped = decoder->decode(plain_packet(garbage.data(), 417, 4 * 1152, dt_rational_t{1, 44100})));

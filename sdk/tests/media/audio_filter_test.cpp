@@ -18,9 +18,10 @@
 
 using namespace quillmark;
 using namespace quillmark::media;
-using qmtest::audio::fixture;
-using qmtest::audio::output_of;
-using qmtest::audio::quoted;
+using qmtest::ffmpeg_audio;
+using qmtest::fixture;
+using qmtest::output_of;
+using qmtest::quoted;
 
 namespace {
 
@@ -50,8 +51,8 @@ std::vector<T> pop_all(audio_filter& filter) {
 }
 
 std::string tool_volume(const std::string& file, double gain, const std::string& format) {
-    return output_of("ffmpeg -nostdin -v error -i " + quoted(fixture(file).string()) + " -map 0:a:0 -af volume=" +
-                     boost::lexical_cast<std::string>(gain) + ":precision=float -f " + format + " -");
+    return ffmpeg_audio(fixture(file),
+                        "-af volume=" + boost::lexical_cast<std::string>(gain) + ":precision=float -f " + format);
 }
 
 }  // namespace
@@ -187,7 +188,7 @@ TEST(AudioFilterAmplify, KeepsTheFormatOfItsBlocks) {
 // 16-bit sound through the filter against the ffmpeg tool's volume filter.
 TEST(AudioFilterAmplify, MatchesTheFfmpegToolsVolumeOn16BitSound) {
     const std::string bytes =
-        output_of("ffmpeg -nostdin -v error -i " + quoted(fixture("tone_s16.wav").string()) + " -f s16le -");
+        output_of("ffmpeg -nostdin -v error -i " + quoted(fixture("tone_s16.wav")) + " -f s16le -");
     std::vector<int16_t> in(bytes.size() / 2);
     std::memcpy(in.data(), bytes.data(), in.size() * 2);
     const std::string expected_bytes = tool_volume("tone_s16.wav", 0.5, "s16le");

@@ -191,7 +191,7 @@ TEST(AudioFormat, SerializeRoundTripsEveryFormat) {
 }
 
 TEST(AudioFormat, TakesTheValuesOfADecoderDescription) {
-    qmtest::oracle::input_file input(qmtest::oracle::fixture("surround_51.m4a"));
+    qmtest::oracle::input_file input(qmtest::fixture("surround_51.m4a"));
     auto info = ff_audio_decoder_info::create(input.parameters(0));
     audio_format_ptr f = audio_format::create(info.get());
     EXPECT_EQ(f->get_sample_rate(), 48000);

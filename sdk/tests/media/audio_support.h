@@ -2,8 +2,10 @@
 // Helpers of the audio tests: samples from the ffmpeg command line as the
 // oracle, our own decoding through the library, and ways to compare the two.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,45 +17,10 @@
 #include "media/audio_decoder.h"
 #include "media/audio_format.h"
 #include "media/media_splitter_creator.h"
-#include "support/test_support.h"
+#include "media_test_support.h"
 
 namespace qmtest {
 namespace audio {
-
-inline boost::filesystem::path fixture(const std::string& name) {
-    const char* folder = std::getenv("QM_MEDIA_FIXTURES");
-    if (!folder)
-        throw std::runtime_error("QM_MEDIA_FIXTURES is not set");
-    return boost::filesystem::path(folder) / name;
-}
-
-inline std::string tool(const std::string& name) {
-    const char* folder = std::getenv("QM_TOOLS_DIR");
-    if (!folder)
-        throw std::runtime_error("QM_TOOLS_DIR is not set");
-    return (boost::filesystem::path(folder) / name).string();
-}
-
-inline std::string quoted(const std::string& text) {
-    std::string result = "'";
-    for (char c : text)
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
-
-// Standard output of a shell command that must succeed.
-inline std::string output_of(const std::string& command) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        throw std::runtime_error("cannot run: " + command);
-    std::string output;
-    char chunk[65536];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        output.append(chunk, n);
-    if (::pclose(pipe) != 0)
-        throw std::runtime_error("failed: " + command);
-    return output;
-}
 
 inline std::vector<float> floats_of(const std::string& bytes) {
     std::vector<float> samples(bytes.size() / sizeof(float));
@@ -64,8 +31,7 @@ inline std::vector<float> floats_of(const std::string& bytes) {
 // What ffmpeg decodes from the file's first audio stream, as interleaved
 // floats; `options` go before the output (e.g. "-ar 48000 -ac 2").
 inline std::vector<float> ffmpeg_floats(const boost::filesystem::path& file, const std::string& options = "") {
-    return floats_of(output_of("ffmpeg -nostdin -v error -i " + quoted(file.string()) + " -map 0:a:0 " + options +
-                               " -c:a pcm_f32le -f f32le -"));
+    return floats_of(ffmpeg_audio(file, options + " -c:a pcm_f32le -f f32le"));
 }
 
 // A block's samples as interleaved floats, whatever its format.

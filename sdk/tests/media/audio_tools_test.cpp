@@ -1,6 +1,3 @@
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,30 +5,16 @@
 
 #include "audio_support.h"
 
+using namespace qmtest;
 using namespace qmtest::audio;
 
 namespace {
 
-struct command_result {
-    int status = -1;
-    std::string out;  // standard output and standard error
-};
-
-command_result run(const std::string& command) {
-    command_result result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        throw std::runtime_error("cannot run: " + command);
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        result.out.append(chunk, n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+// Standard output and standard error of a command, together.
+command_result run_merged(const std::string& command) { return run(command + " 2>&1"); }
 
 std::string decode_command(const std::string& file, const std::string& out, const std::string& options) {
-    return quoted(tool("qm_decode")) + " " + quoted(fixture(file).string()) + " " + quoted(out) + " " + options;
+    return quoted(tool("qm_decode")) + " " + quoted(fixture(file)) + " " + quoted(out) + " " + options;
 }
 
 // Resampled to stereo at another rate, the whole stream against ffmpeg doing
@@ -50,7 +33,8 @@ TEST(QmDecode, ResampledOutputMatchesFfmpeg) {
     for (const auto& row : table) {
         SCOPED_TRACE(std::string(row.file) + " at " + std::to_string(row.rate));
         const std::string rate = std::to_string(row.rate);
-        const command_result result = run(decode_command(row.file, out, "--fmt FLT --channels 2 --rate " + rate));
+        const command_result result =
+            run_merged(decode_command(row.file, out, "--fmt FLT --channels 2 --rate " + rate));
         ASSERT_EQ(result.status, 0) << result.out;
         const std::vector<float> ours = floats_of(qmtest::read_file(out));
         const std::vector<float> reference = ffmpeg_floats(fixture(row.file), "-ar " + rate + " -ac 2");
@@ -77,19 +61,17 @@ TEST(QmDecode, UnconvertedOutputIsTheDecodersOwn) {
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.file);
-        const command_result result = run(decode_command(row.file, out, row.options));
+        const command_result result = run_merged(decode_command(row.file, out, row.options));
         ASSERT_EQ(result.status, 0) << result.out;
         EXPECT_EQ(result.out, row.summary);
-        EXPECT_EQ(qmtest::read_file(out), output_of("ffmpeg -nostdin -v error -i " +
-                                                    quoted(fixture(row.file).string()) + " -map 0:a:0 -f " +
-                                                    row.ffmpeg_format + " -"));
+        EXPECT_EQ(qmtest::read_file(out), ffmpeg_audio(fixture(row.file), "-f " + std::string(row.ffmpeg_format)));
     }
 }
 
 TEST(QmDecode, PlanarOutputAtAnotherRate) {
     qmtest::TempDir folder("qm-decode");
     const std::string out = (folder.path() / "out.raw").string();
-    const command_result result = run(decode_command("tone_96k.flac", out, "--fmt FLTP --rate 44100"));
+    const command_result result = run_merged(decode_command("tone_96k.flac", out, "--fmt FLTP --rate 44100"));
     ASSERT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(result.out, "samples=88200 rate=44100 channels=2 format=FLTP\n");
     EXPECT_EQ(qmtest::read_file(out).size(), 88200u * 2 * 4);
@@ -112,7 +94,7 @@ TEST(QmDecode, BadArgumentsAndInputs) {
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.command);
-        EXPECT_EQ(run(row.command).status, row.status);
+        EXPECT_EQ(run_merged(row.command).status, row.status);
     }
 }
 
@@ -135,7 +117,7 @@ TEST(QmTrack, PrintsEachChunkAndTheTotal) {
     for (const auto& row : table) {
         SCOPED_TRACE(row.options);
         const command_result result =
-            run(quoted(tool("qm_track")) + " " + quoted(fixture("tone_2500ms.wav").string()) + " " + row.options);
+            run_merged(quoted(tool("qm_track")) + " " + quoted(fixture("tone_2500ms.wav")) + " " + row.options);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out, row.expected);
     }
@@ -143,10 +125,10 @@ TEST(QmTrack, PrintsEachChunkAndTheTotal) {
 
 TEST(QmTrack, FileWithoutAudioFails) {
     const command_result result =
-        run(quoted(tool("qm_track")) + " " + quoted(fixture("video_only.mp4").string()) + " --chunk 1000");
+        run_merged(quoted(tool("qm_track")) + " " + quoted(fixture("video_only.mp4")) + " --chunk 1000");
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.out.find("audio_track_file error: no audio"), std::string::npos) << result.out;
-    EXPECT_EQ(run(quoted(tool("qm_track")) + " " + quoted(fixture("tone.mp3").string())).status, 1);
+    EXPECT_EQ(run_merged(quoted(tool("qm_track")) + " " + quoted(fixture("tone.mp3"))).status, 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 using namespace quillmark;
 using namespace quillmark::media;
+using namespace qmtest;
 using namespace qmtest::audio;
 
 namespace {
@@ -58,10 +59,10 @@ TEST(AudioTrackFileChunks, ChunksHaveTheAskedLengthAndMillisecondPositions) {
         SCOPED_TRACE(std::string(row.file) + " at " + std::to_string(row.out_rate));
         audio_format_ptr out;
         if (row.out_rate) {
-            audio_track_file own(fixture(row.file).string(), nullptr, false);
+            audio_track_file own(fixture(row.file), nullptr, false);
             out = with_rate(*own.get_audio_format(), row.out_rate, row.out_format);
         }
-        audio_track_file track(fixture(row.file).string(), out.get(), false);
+        audio_track_file track(fixture(row.file), out.get(), false);
         const std::vector<chunk_record> chunks = read_chunks(track, 1000);
         ASSERT_EQ(chunks.size(), row.samples.size());
         const int rate = track.get_audio_format()->get_sample_rate();
@@ -90,10 +91,10 @@ TEST(AudioTrackFileChunks, ChunksCarryTheWholeStream) {
         SCOPED_TRACE(std::string(row.file) + " at " + std::to_string(row.out_rate));
         audio_format_ptr out;
         if (row.out_rate) {
-            audio_track_file own(fixture(row.file).string(), nullptr, false);
+            audio_track_file own(fixture(row.file), nullptr, false);
             out = with_rate(*own.get_audio_format(), row.out_rate, DT_SAMPLE_FMT_FLT);
         }
-        audio_track_file track(fixture(row.file).string(), out.get(), false);
+        audio_track_file track(fixture(row.file), out.get(), false);
         std::vector<float> ours;
         read_chunks(track, 1000, &ours);
         const std::vector<float> reference =
@@ -107,7 +108,7 @@ TEST(AudioTrackFileChunks, ChunksCarryTheWholeStream) {
 }
 
 TEST(AudioTrackFileChunks, ChunksOfNoSamplesAreNotRead) {
-    audio_track_file track(fixture("tone_2500ms.wav").string(), nullptr, false);
+    audio_track_file track(fixture("tone_2500ms.wav"), nullptr, false);
     EXPECT_FALSE(track.read_audio(0));
     EXPECT_FALSE(track.read_audio(0.01));  // 0.441 samples round to none
     EXPECT_EQ(track.get_current_pos(), 0);
@@ -120,11 +121,11 @@ TEST(AudioTrackFileChunks, ChunksOfNoSamplesAreNotRead) {
 TEST(AudioTrackFileOpen, DurationAndFormatComeFromTheStream) {
     for (const char* file : {"tone_2500ms.wav", "h264_aac.mp4", "tone.mp3", "tone_96k.flac"}) {
         SCOPED_TRACE(file);
-        audio_track_file track(fixture(file).string(), nullptr, false);
+        audio_track_file track(fixture(file), nullptr, false);
         std::map<std::string, std::string> probed;
-        std::istringstream lines(output_of("ffprobe -v error -select_streams a:0 -show_entries "
-                                           "stream=duration,sample_rate,channels -of default=noprint_wrappers=1 " +
-                                           quoted(fixture(file).string())));
+        std::istringstream lines(ffprobe_output(
+            "-select_streams a:0 -show_entries stream=duration,sample_rate,channels", "default=noprint_wrappers=1",
+            fixture(file)));
         for (std::string line; std::getline(lines, line);)
             probed[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
         EXPECT_NEAR(track.get_duration(), std::atof(probed["duration"].c_str()) * 1000, 1.0);
@@ -136,23 +137,23 @@ TEST(AudioTrackFileOpen, DurationAndFormatComeFromTheStream) {
 
 TEST(AudioTrackFileOpen, FilesWithoutAudioFail) {
     try {
-        audio_track_file track(fixture("video_only.mp4").string(), nullptr, false);
+        audio_track_file track(fixture("video_only.mp4"), nullptr, false);
         FAIL() << "opened a file without audio";
     } catch (const audio_track_file::error& e) {
         EXPECT_STREQ(e.what(), "audio_track_file error: no audio");
     }
     // The demuxer's own failure passes unchanged.
-    EXPECT_THROW(audio_track_file(fixture("no_such_file.mp4").string(), nullptr, false), errors::failure);
-    EXPECT_THROW(audio_track_file(fixture("not_media.txt").string(), nullptr, false), errors::failure);
+    EXPECT_THROW(audio_track_file(fixture("no_such_file.mp4"), nullptr, false), errors::failure);
+    EXPECT_THROW(audio_track_file(fixture("not_media.txt"), nullptr, false), errors::failure);
 }
 
 TEST(AudioTrackFileLoop, ReadingPastTheEndStartsOver) {
     std::vector<float> once;
-    audio_track_file plain(fixture("tone_2500ms.wav").string(), nullptr, false);
+    audio_track_file plain(fixture("tone_2500ms.wav"), nullptr, false);
     read_chunks(plain, 1000, &once);
     ASSERT_EQ(once.size(), 110250u * 2);
 
-    audio_track_file track(fixture("tone_2500ms.wav").string(), nullptr, true);
+    audio_track_file track(fixture("tone_2500ms.wav"), nullptr, true);
     std::vector<float> looped;
     const std::vector<chunk_record> chunks = read_chunks(track, 1000, &looped, 6);
     ASSERT_EQ(chunks.size(), 6u);
@@ -170,7 +171,7 @@ TEST(AudioTrackFileLoop, ReadingPastTheEndStartsOver) {
 TEST(AudioTrackFileSeek, SeeksByMilliseconds) {
     std::vector<float> file;
     {
-        audio_track_file plain(fixture("tone_2500ms.wav").string(), nullptr, false);
+        audio_track_file plain(fixture("tone_2500ms.wav"), nullptr, false);
         read_chunks(plain, 1000, &file);
     }
     const struct {
@@ -184,7 +185,7 @@ TEST(AudioTrackFileSeek, SeeksByMilliseconds) {
     };
     for (const auto& row : table) {
         SCOPED_TRACE(std::to_string(row.to) + (row.loop ? " looping" : ""));
-        audio_track_file track(fixture("tone_2500ms.wav").string(), nullptr, row.loop);
+        audio_track_file track(fixture("tone_2500ms.wav"), nullptr, row.loop);
         read_chunks(track, 700, nullptr, 2);
         EXPECT_DOUBLE_EQ(track.seek(row.to), row.position);
         EXPECT_DOUBLE_EQ(track.get_current_pos(), row.position);
@@ -203,7 +204,7 @@ TEST(AudioTrackFileSeek, SeeksByMilliseconds) {
 }
 
 TEST(AudioTrackFileSeek, TrackThatEndedIsReadableAfterASeek) {
-    audio_track_file track(fixture("tone_2500ms.wav").string(), nullptr, false);
+    audio_track_file track(fixture("tone_2500ms.wav"), nullptr, false);
     std::vector<float> first;
     read_chunks(track, 1000, &first);
     EXPECT_FALSE(track.read_audio(1000));

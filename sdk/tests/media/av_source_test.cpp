@@ -28,9 +28,10 @@
 
 using namespace quillmark;
 using namespace quillmark::media;
-using qmtest::audio::fixture;
-using qmtest::audio::output_of;
-using qmtest::audio::quoted;
+using qmtest::fixture;
+using qmtest::output_of;
+using qmtest::probe_values;
+using qmtest::quoted;
 using qmtest::audio::snr_db;
 using qmtest::picture::packed_bytes;
 
@@ -44,7 +45,7 @@ const double same_picture_db = 30;
 typedef boost::shared_ptr<av_video_file> av_video_file_ptr;
 
 av_video_file_ptr open_file(const std::string& name) {
-    return boost::make_shared<av_video_file>(fixture(name).string().c_str());
+    return boost::make_shared<av_video_file>(fixture(name).c_str());
 }
 
 std::vector<int16_t> s16_of(const std::string& bytes) {
@@ -66,21 +67,18 @@ std::vector<float> floats_of(const std::vector<int16_t>& samples) {
 
 // What the ffmpeg tool makes of the file's first audio stream at 44100 Hz stereo.
 std::vector<int16_t> ffmpeg_s16(const std::string& name) {
-    return s16_of(output_of("ffmpeg -nostdin -v error -i " + quoted(fixture(name).string()) +
-                            " -map 0:a:0 -ar 44100 -ac 2 -f s16le -"));
+    return s16_of(qmtest::ffmpeg_audio(fixture(name), "-ar 44100 -ac 2 -f s16le"));
 }
 
 std::string probe(const std::string& name, const std::string& stream, const std::string& entries) {
-    return output_of("ffprobe -v error -select_streams " + stream + " -show_entries " + entries +
-                     " -of default=noprint_wrappers=1:nokey=1 " + quoted(fixture(name).string()));
+    return probe_values("-select_streams " + stream + " -show_entries " + entries, fixture(name));
 }
 
 // A stream's duration in ms; the container's when the stream states none.
 double probed_duration(const std::string& name, const std::string& stream) {
     std::string text = probe(name, stream, "stream=duration");
     if (text.find("N/A") != std::string::npos)
-        text = output_of("ffprobe -v error -show_entries format=duration -of default=noprint_wrappers=1:nokey=1 " +
-                         quoted(fixture(name).string()));
+        text = probe_values("-show_entries format=duration", fixture(name));
     return std::stod(text) * 1000;
 }
 
@@ -170,14 +168,10 @@ long where_in(const std::vector<float>& ours, const std::vector<float>& referenc
 // string per picture, every decoded picture kept.
 std::vector<std::string> ffmpeg_pictures(const std::string& name, int width, int height) {
     const std::string bytes =
-        output_of("ffmpeg -nostdin -v error -i " + quoted(fixture(name).string()) + " -map 0:v:0 -fps_mode passthrough"
+        output_of("ffmpeg -nostdin -v error -i " + quoted(fixture(name)) + " -map 0:v:0 -fps_mode passthrough"
                   " -vf scale=" + std::to_string(width) + ":" + std::to_string(height) +
                   ":flags=bicubic -pix_fmt rgb24 -f rawvideo -");
-    const size_t size = static_cast<size_t>(width) * height * 3;
-    std::vector<std::string> pictures;
-    for (size_t at = 0; at + size <= bytes.size(); at += size)
-        pictures.push_back(bytes.substr(at, size));
-    return pictures;
+    return qmtest::picture::split_pictures(bytes, static_cast<size_t>(width) * height * 3);
 }
 
 }  // namespace
@@ -200,7 +194,7 @@ TEST(AvSourceOpen, SidesFollowTheFilesStreams) {
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.file);
-        const av_source_ptr source = av_source_creator::create(fixture(row.file).string().c_str());
+        const av_source_ptr source = av_source_creator::create(fixture(row.file).c_str());
         ASSERT_EQ(source->audio() != nullptr, row.audio);
         ASSERT_EQ(source->video() != nullptr, row.video);
         if (audio_source* audio = source->audio()) {
@@ -241,10 +235,10 @@ TEST(AvSourceOpen, RefusesWhatItCannotOpen) {
     };
     for (const auto& row : failures) {
         SCOPED_TRACE(row.why);
-        EXPECT_THROW(av_source_creator::create(fixture(row.file).string().c_str()), errors::failure);
+        EXPECT_THROW(av_source_creator::create(fixture(row.file).c_str()), errors::failure);
     }
     // Its video stream reports no picture size, which no picture can be scaled from.
-    EXPECT_THROW(av_source_creator::create(fixture("no_picture_size.ts").string().c_str()), picture_convert::error);
+    EXPECT_THROW(av_source_creator::create(fixture("no_picture_size.ts").c_str()), picture_convert::error);
 }
 
 // Every sample of the stream comes out, the decoder's and the resampler's
@@ -556,7 +550,7 @@ TEST(AvSourceVideo, SkipReadsPicturesUntilTheirDurationsAddUp) {
 // once the output has stopped; the durations and formats it reads from any
 // thread at any time.
 TEST(AvSourceThreads, ReaderAndSeekerHandOverTheSourceAsThePlayerDoes) {
-    const av_source_ptr source = av_source_creator::create(fixture("long_noise.mp4").string().c_str());
+    const av_source_ptr source = av_source_creator::create(fixture("long_noise.mp4").c_str());
     source->video()->enabled(false);
     const double targets[] = {12000, 500, 19000, 4000, 8000};
     const int blocks_between = 5;

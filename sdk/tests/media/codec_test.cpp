@@ -17,7 +17,7 @@ extern "C" {
 
 using namespace quillmark;
 using namespace quillmark::media;
-using qmtest::oracle::fixture;
+using qmtest::fixture;
 using qmtest::oracle::input_file;
 
 namespace {

@@ -20,9 +20,9 @@ extern "C" {
 
 using namespace quillmark;
 using namespace quillmark::media;
-using qmtest::oracle::fixture;
+using qmtest::fixture;
 using qmtest::oracle::input_file;
-using qmtest::oracle::probe_stream;
+using qmtest::probe_stream;
 
 namespace {
 

@@ -14,7 +14,7 @@ extern "C" {
 #include "media/audio_encoder_queue.h"
 #include "media/audio_format.h"
 #include "media/video_encoder_queue.h"
-#include "remux_support.h"
+#include "media_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::media;
@@ -60,7 +60,7 @@ TEST(EncoderRegistry, AFreshProcessHasEveryEncoderRegistered) {
     EXPECT_EQ(audio_encoder_factory::get()->names(), std::vector<std::string>({"ffmpeg"}));
     EXPECT_EQ(video_encoder_factory::get()->names(), std::vector<std::string>({"ffmpeg", "ppm"}));
     // So does a tool that links the library.
-    EXPECT_EQ(remuxtest::output_of(remuxtest::quoted(remuxtest::tool("qm_encode")) + " --encoders"),
+    EXPECT_EQ(qmtest::output_of(qmtest::quoted(qmtest::tool("qm_encode")) + " --encoders"),
               "audio ffmpeg\nvideo ffmpeg\nvideo ppm\n");
 }
 

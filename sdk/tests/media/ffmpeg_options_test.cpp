@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include <boost/lexical_cast.hpp>
@@ -18,24 +17,12 @@ extern "C" {
 
 #include "core/dt_log.h"
 #include "ffmpeg/ffmpeg_options.h"
+#include "media_test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::media;
 
 namespace {
-
-// Points a stream-log channel at a string while it lives.
-class ChannelCapture {
-public:
-    explicit ChannelCapture(dt_log& channel) : channel_(channel), previous_(channel.stream) { channel_.reset(&out_); }
-    ~ChannelCapture() { channel_.reset(previous_); }
-    std::string text() const { return out_.str(); }
-
-private:
-    dt_log& channel_;
-    std::ostream* previous_;
-    std::ostringstream out_;
-};
 
 typedef std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> codec_context;
 
@@ -148,8 +135,8 @@ TEST(FfmpegOptions, AFailingValueStopsTheLaterOnes) {
 }
 
 TEST(FfmpegOptions, LogsEveryOptionAndEveryRefusal) {
-    ChannelCapture info(dt_log_info);
-    ChannelCapture errors(dt_log_error);
+    qmtest::ChannelCapture info(dt_log_info);
+    qmtest::ChannelCapture errors(dt_log_error);
     codec_context context = video_context();
     const std::string before = option_text(context.get(), "b");
     const media_settings_ptr settings = media_settings::create()
@@ -181,7 +168,7 @@ TEST(FfmpegOptions, ReachesAMuxersPrivateOptions) {
     ASSERT_GE(avformat_alloc_output_context2(&raw, nullptr, "ipod", nullptr), 0);
     std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> context(raw, avformat_free_context);
 
-    ChannelCapture info(dt_log_info);
+    qmtest::ChannelCapture info(dt_log_info);
     apply_ffmpeg_params(context.get(), "muxer",
                         media_settings::create()
                             ->set_param("ffmpeg/muxer/movflags[str]", "faststart")

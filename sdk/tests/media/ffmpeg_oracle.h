@@ -1,61 +1,25 @@
 #pragma once
-// What the media tests check against: the generated fixtures, the ffmpeg and
-// ffprobe command-line tools, and FFmpeg's own API to open and decode inputs.
+// FFmpeg's own API as the media tests' oracle: inputs opened and probed, and
+// their first picture decoded.
 
-#include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include <boost/filesystem.hpp>
+#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
-#include <gtest/gtest.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
+#include "ffmpeg/ff_video_data.h"
+#include "media_test_support.h"
+
 namespace qmtest {
 namespace oracle {
-
-inline boost::filesystem::path fixture(const std::string& name) {
-    const char* folder = std::getenv("QM_MEDIA_FIXTURES");
-    if (!folder)
-        throw std::runtime_error("QM_MEDIA_FIXTURES is not set");
-    return boost::filesystem::path(folder) / name;
-}
-
-// Standard output of a shell command; throws when the command fails.
-inline std::string run(const std::string& command) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        throw std::runtime_error("cannot run: " + command);
-    std::string output;
-    char chunk[65536];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        output.append(chunk, n);
-    if (::pclose(pipe) != 0)
-        throw std::runtime_error("failed: " + command);
-    return output;
-}
-
-// ffprobe's fields of one stream, as "key" -> "value".
-inline std::map<std::string, std::string> probe_stream(const boost::filesystem::path& file, int index) {
-    const std::string text = run("ffprobe -v error -select_streams " + std::to_string(index) +
-                                 " -show_streams -of default=noprint_wrappers=1 '" + file.string() + "'");
-    std::map<std::string, std::string> fields;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t equals = line.find('=');
-        if (equals != std::string::npos)
-            fields[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    return fields;
-}
 
 // An input opened and probed with FFmpeg's API.
 class input_file {
@@ -111,6 +75,14 @@ inline boost::shared_ptr<AVFrame> decode_first_picture(const boost::filesystem::
         avcodec_send_packet(decoder.get(), draining ? nullptr : packet.get());
         av_packet_unref(packet.get());
     }
+}
+
+// The same first picture as the library's picture, in the decoder's pixel
+// format.
+inline quillmark::media::video_data_ptr decode_first_video_data(const boost::filesystem::path& file) {
+    const boost::shared_ptr<AVFrame> frame = decode_first_picture(file);
+    return boost::make_shared<quillmark::media::ff_video_data>(
+        frame, frame->width, frame->height, static_cast<quillmark::media::dt_pixel_format_t>(frame->format));
 }
 
 }  // namespace oracle

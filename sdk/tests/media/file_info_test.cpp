@@ -18,15 +18,12 @@ extern "C" {
 using namespace quillmark;
 using namespace quillmark::media;
 using qmtest::demux::byte_source;
-using qmtest::demux::fixture;
-using qmtest::demux::output_of;
-using qmtest::demux::quoted;
+using qmtest::fixture;
 
 namespace {
 
 nlohmann::json ffprobe(const boost::filesystem::path& file) {
-    return nlohmann::json::parse(
-        output_of("ffprobe -v error -show_format -show_streams -of json " + quoted(file.string())));
+    return nlohmann::json::parse(qmtest::ffprobe_output("-show_format -show_streams", "json", file));
 }
 
 dt_rational_t rational(const std::string& text) {
@@ -55,7 +52,7 @@ const char* const probed_files[] = {"h264_aac.mp4", "tone.mp3",         "vp8_vor
 TEST(FileInfoGeneral, FixedPartsOfEveryContainer) {
     for (const char* name : probed_files) {
         SCOPED_TRACE(name);
-        const std::string path = fixture(name).string();
+        const std::string path = fixture(name);
         const auto splitter = media_splitter_creator::create(path.c_str());
         const file_info_general_ptr info = splitter->get_file_info();
         EXPECT_EQ((dt_rational_t{1, 1000000}), info->get_time_base());
@@ -70,7 +67,7 @@ TEST(FileInfoGeneral, AgreesWithFfprobe) {
     for (const char* name : probed_files) {
         SCOPED_TRACE(name);
         const nlohmann::json format = ffprobe(fixture(name))["format"];
-        const auto splitter = media_splitter_creator::create(fixture(name).string().c_str());
+        const auto splitter = media_splitter_creator::create(fixture(name).c_str());
         const file_info_general_ptr info = splitter->get_file_info();
         EXPECT_EQ(format["format_name"].get<std::string>(), info->get_format_name());
         EXPECT_EQ(format["format_long_name"].get<std::string>(), info->get_format_long_name());
@@ -102,7 +99,7 @@ TEST(FileInfoGeneral, ByteSourceIsNamedInputstream) {
 // makes while reading show up in it.
 TEST(FileInfoGeneral, ShowsTheContextAsItIsNow) {
     AVFormatContext* raw = nullptr;
-    ASSERT_EQ(0, avformat_open_input(&raw, fixture("h264_aac.flv").string().c_str(), nullptr, nullptr));
+    ASSERT_EQ(0, avformat_open_input(&raw, fixture("h264_aac.flv").c_str(), nullptr, nullptr));
     ff_media_splitter splitter(AVFormatContextPtr(raw, [](AVFormatContext* c) { avformat_close_input(&c); }));
     const file_info_general_ptr info = splitter.get_file_info();
     EXPECT_EQ(0u, info->get_streams_count());
@@ -118,7 +115,7 @@ TEST(StreamInfo, AgreesWithFfprobe) {
         SCOPED_TRACE(name);
         const nlohmann::json probe = ffprobe(fixture(name));
         const int64_t container_duration = microseconds(probe["format"]["duration"]);
-        const auto splitter = media_splitter_creator::create(fixture(name).string().c_str());
+        const auto splitter = media_splitter_creator::create(fixture(name).c_str());
         for (const nlohmann::json& expected : probe["streams"]) {
             const int index = expected["index"].get<int>();
             SCOPED_TRACE(index);
@@ -154,7 +151,7 @@ TEST(StreamInfo, AgreesWithFfprobe) {
 
 // A Matroska stream has no duration of its own: 3.003 s in 1/1000 units.
 TEST(StreamInfo, DurationFromTheContainer) {
-    const auto splitter = media_splitter_creator::create(fixture("h264_vorbis.mkv").string().c_str());
+    const auto splitter = media_splitter_creator::create(fixture("h264_vorbis.mkv").c_str());
     EXPECT_EQ(3003000, splitter->get_file_info()->get_duration());
     EXPECT_EQ((dt_rational_t{1, 1000}), splitter->get_stream_info(1)->get_time_base());
     EXPECT_EQ(3003, splitter->get_stream_info(1)->get_duration());
@@ -165,7 +162,7 @@ TEST(StreamInfo, OutlivesTheDemuxer) {
     stream_info_ptr video;
     stream_info_ptr audio;
     {
-        const auto splitter = media_splitter_creator::create(fixture("h264_aac.mp4").string().c_str());
+        const auto splitter = media_splitter_creator::create(fixture("h264_aac.mp4").c_str());
         video = splitter->get_stream_info(0);
         audio = splitter->get_stream_info(1);
         EXPECT_NE(video, splitter->get_stream_info(0));  // a new one for each request

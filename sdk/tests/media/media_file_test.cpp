@@ -1,7 +1,6 @@
 #include <future>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,27 +16,13 @@
 using namespace quillmark;
 using namespace quillmark::media;
 using qmtest::demux::byte_source;
-using qmtest::demux::fixture;
+using qmtest::fixture;
 
 namespace {
 
-// What the callback of one open_async saw.
-struct calls_seen {
-    struct call {
-        media_file::OpenResult result;
-        media_handle_ptr handle;
-        std::thread::id thread;
-    };
-    std::mutex mutex;
-    std::vector<call> calls;
-};
-
-// Destroyed with the last copy of the callback, which the job drops when it
-// ends: after that no further call can come.
-struct job_end {
-    std::promise<void> ended;
-    ~job_end() { ended.set_value(); }
-};
+// What the callback of one open_async saw; each call's value is the handle.
+typedef qmtest::calls_seen<media_file::OpenResult, media_handle_ptr> calls_seen;
+using qmtest::job_end;
 
 struct recording_callback {
     std::shared_ptr<calls_seen> seen;
@@ -45,10 +30,7 @@ struct recording_callback {
     bool throw_on_success = false;
 
     void operator()(media_file::OpenResult result, media_handle_ptr handle) const {
-        {
-            std::lock_guard<std::mutex> lock(seen->mutex);
-            seen->calls.push_back({result, handle, std::this_thread::get_id()});
-        }
+        seen->note(result, handle);
         if (throw_on_success && result == media_file::Success)
             throw std::runtime_error("receiver gone");
     }
@@ -65,18 +47,6 @@ std::vector<calls_seen::call> open_and_wait(const std::string& path, bool throw_
     return seen->calls;
 }
 
-// Sends the stream log's error channel to a string while it lives.
-class captured_error_log {
-public:
-    captured_error_log() : previous_(dt_log_error.stream) { dt_log_error.reset(&text_); }
-    ~captured_error_log() { dt_log_error.reset(previous_); }
-    std::string text() const { return text_.str(); }
-
-private:
-    std::ostream* previous_;
-    std::ostringstream text_;
-};
-
 }  // namespace
 
 TEST(MediaFileOpen, CountsVideoAndAudioStreams) {
@@ -89,7 +59,7 @@ TEST(MediaFileOpen, CountsVideoAndAudioStreams) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const media_handle_ptr handle = media_file::open(fixture(c.file).string());
+        const media_handle_ptr handle = media_file::open(fixture(c.file));
         const media_file_info_ptr info = media_file::get_media_file_info(handle);
         EXPECT_EQ(c.video, info->get_video_streams_count());
         EXPECT_EQ(c.audio, info->get_audio_streams_count());
@@ -108,7 +78,7 @@ TEST(MediaFileOpen, ByteSourceWithFormat) {
 
 TEST(MediaFileOpen, FailuresPropagate) {
     try {
-        media_file::open(fixture("no_such_file.mp4").string());
+        media_file::open(fixture("no_such_file.mp4"));
         ADD_FAILURE() << "opened";
     } catch (const errors::failure& e) {
         EXPECT_STREQ("could't open file", e.what());
@@ -119,7 +89,7 @@ TEST(MediaFileOpen, FailuresPropagate) {
 
 // The description holds the handle weakly: it does not keep the file open.
 TEST(MediaFileInfo, ForgetsTheHandleWithItsLastOwner) {
-    media_handle_ptr handle = media_file::open(fixture("h264_aac.mp4").string());
+    media_handle_ptr handle = media_file::open(fixture("h264_aac.mp4"));
     const media_file_info_ptr info = media_file::get_media_file_info(handle);
     handle.reset();
     EXPECT_FALSE(info->get_media_handle());
@@ -129,23 +99,23 @@ TEST(MediaFileInfo, ForgetsTheHandleWithItsLastOwner) {
 }
 
 TEST(MediaFileOpenAsync, MissingFileFailsOnceOnAnotherThread) {
-    const auto calls = open_and_wait(fixture("no_such_file.mp4").string());
+    const auto calls = open_and_wait(fixture("no_such_file.mp4"));
     ASSERT_EQ(1u, calls.size());
     EXPECT_EQ(media_file::Failure, calls[0].result);
-    EXPECT_FALSE(calls[0].handle);
+    EXPECT_FALSE(calls[0].value);
     EXPECT_NE(std::this_thread::get_id(), calls[0].thread);
 }
 
 TEST(MediaFileOpenAsync, OpensOnceOnAnotherThread) {
-    const std::string path = fixture("h264_aac.mp4").string();
+    const std::string path = fixture("h264_aac.mp4");
     const auto calls = open_and_wait(path);
     ASSERT_EQ(1u, calls.size());
     EXPECT_EQ(media_file::Success, calls[0].result);
     EXPECT_NE(std::this_thread::get_id(), calls[0].thread);
-    ASSERT_TRUE(calls[0].handle);
+    ASSERT_TRUE(calls[0].value);
 
     // Nothing has been read yet: the first packet is the file's first.
-    const media_packet_ptr first = calls[0].handle->get_media_splitter()->read_packet();
+    const media_packet_ptr first = calls[0].value->get_media_splitter()->read_packet();
     const media_packet_ptr expected = media_file::open(path)->get_media_splitter()->read_packet();
     ASSERT_TRUE(first);
     EXPECT_EQ(expected->get_stream_index(), first->get_stream_index());
@@ -156,8 +126,8 @@ TEST(MediaFileOpenAsync, OpensOnceOnAnotherThread) {
 // A receiver that throws on success gets no second call: the exception goes
 // to the error log instead.
 TEST(MediaFileOpenAsync, ThrowingSuccessCallbackIsCalledOnce) {
-    captured_error_log log;
-    const auto calls = open_and_wait(fixture("h264_aac.mp4").string(), true);
+    qmtest::ChannelCapture log(dt_log_error);
+    const auto calls = open_and_wait(fixture("h264_aac.mp4"), true);
     ASSERT_EQ(1u, calls.size());
     EXPECT_EQ(media_file::Success, calls[0].result);
     EXPECT_NE(std::string::npos, log.text().find("[media_file::open_async]"));

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -36,7 +35,7 @@ using namespace quillmark;
 using namespace quillmark::media;
 using qmtest::demux::byte_source;
 using qmtest::demux::file_bytes;
-using qmtest::demux::fixture;
+using qmtest::fixture;
 
 namespace {
 
@@ -153,10 +152,6 @@ private:
     std::atomic<int> connections_{0};
     std::thread thread_;
 };
-
-void write_text(const boost::filesystem::path& path, const std::string& text) {
-    std::ofstream(path.string(), std::ios::binary) << text;
-}
 
 std::string hls_playlist(const std::string& segment) {
     return "#EXTM3U\n#EXT-X-TARGETDURATION:4\n#EXTINF:3.0,\n" + segment + "\n#EXT-X-ENDLIST\n";
@@ -318,7 +313,7 @@ TEST(MediaSplitterOpen, NonMediaInputsFail) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string path = fixture(c.file).string();
+        const std::string path = fixture(c.file);
         if (const errors::failure* e =
                 expect_thrown<errors::failure>([&] { media_splitter_creator::create(path.c_str()); })) {
             EXPECT_STREQ("could't open file", e->what());
@@ -335,7 +330,7 @@ TEST(MediaSplitterOpen, NonMediaInputsFail) {
 }
 
 TEST(MediaSplitterOpen, MissingFileFailsWithItsErrno) {
-    const std::string path = fixture("no_such_file.mp4").string();
+    const std::string path = fixture("no_such_file.mp4");
     if (const errors::failure* e =
             expect_thrown<errors::failure>([&] { media_splitter_creator::create(path.c_str()); })) {
         EXPECT_STREQ("could't open file", e->what());
@@ -347,7 +342,7 @@ TEST(MediaSplitterOpen, MissingFileFailsWithItsErrno) {
 TEST(MediaSplitterOpen, ByteSourceReadsLikeTheFile) {
     for (const char* name : {"h264_aac.mp4", "tone.mp3", "h264_vorbis.mkv"}) {
         SCOPED_TRACE(name);
-        const std::string path = fixture(name).string();
+        const std::string path = fixture(name);
         const auto from_file = read_all(*media_splitter_creator::create(path.c_str()));
         const auto from_bytes = read_all(*media_splitter_creator::create(byte_source(path), ""));
         EXPECT_FALSE(from_file.empty());
@@ -356,7 +351,7 @@ TEST(MediaSplitterOpen, ByteSourceReadsLikeTheFile) {
 }
 
 TEST(MediaSplitterOpen, FormatNameOfAByteSource) {
-    const std::string path = fixture("tone.mp3").string();
+    const std::string path = fixture("tone.mp3");
     const auto expected = read_all(*media_splitter_creator::create(path.c_str()));
     EXPECT_TRUE(expected == read_all(*media_splitter_creator::create(byte_source(path), "mp3")));
     // An unknown name leaves the format to probing.
@@ -376,7 +371,7 @@ TEST(MediaSplitterProtocols, PathsNeverReachTheNetwork) {
     qmtest::TempDir folder("qm-splitter");
     counting_listener listener;
     const boost::filesystem::path playlist = folder.path() / "remote.m3u8";
-    write_text(playlist, hls_playlist(listener.url("segment.ts")));
+    qmtest::write_file(playlist, hls_playlist(listener.url("segment.ts")));
 
     if (const errors::failure* e = expect_thrown<errors::failure>(
             [&] { media_splitter_creator::create(listener.url("clip.mp4").c_str()); })) {
@@ -390,7 +385,7 @@ TEST(MediaSplitterProtocols, PathsNeverReachTheNetwork) {
 // A byte source reaches nothing but itself, not even local files that a
 // playlist or a concat list inside it names.
 TEST(MediaSplitterProtocols, ByteSourcesReachNothingElse) {
-    const std::string local = fixture("faststart.mp4").string();
+    const std::string local = fixture("faststart.mp4");
     const auto hls = boost::make_shared<std::vector<unsigned char>>();
     const std::string playlist = hls_playlist(local);
     hls->assign(playlist.begin(), playlist.end());
@@ -398,7 +393,7 @@ TEST(MediaSplitterProtocols, ByteSourcesReachNothingElse) {
     const auto concat = boost::make_shared<std::vector<unsigned char>>(list.begin(), list.end());
 
     // The concat list names the file relative to the working directory.
-    working_directory in_fixtures(fixture("").parent_path());
+    working_directory in_fixtures(boost::filesystem::path(fixture("")).parent_path());
     for (const auto& source : {hls, concat}) {
         if (const errors::failure* e = expect_thrown<errors::failure>(
                 [&] { media_splitter_creator::create(boost::make_shared<BufferInputStream>(source), ""); })) {
@@ -408,7 +403,7 @@ TEST(MediaSplitterProtocols, ByteSourcesReachNothingElse) {
 }
 
 TEST(MediaSplitterRead, PacketsCarryTheirStreamsLabels) {
-    const auto splitter = media_splitter_creator::create(fixture("h264_aac.mp4").string().c_str());
+    const auto splitter = media_splitter_creator::create(fixture("h264_aac.mp4").c_str());
     const unsigned count = splitter->get_file_info()->get_streams_count();
     ASSERT_EQ(2u, count);
     std::vector<stream_info_ptr> streams;
@@ -428,7 +423,7 @@ TEST(MediaSplitterRead, PacketsCarryTheirStreamsLabels) {
 }
 
 TEST(MediaSplitterRead, EndThenSeekBackReadsAgain) {
-    const auto splitter = media_splitter_creator::create(fixture("h264_aac.mp4").string().c_str());
+    const auto splitter = media_splitter_creator::create(fixture("h264_aac.mp4").c_str());
     const media_packet_ptr first = splitter->read_packet();
     ASSERT_TRUE(first);
     EXPECT_FALSE(splitter->is_eof());
@@ -450,7 +445,7 @@ TEST(MediaSplitterRead, EndThenSeekBackReadsAgain) {
 // The seek position counts microseconds from the container's start, whatever
 // the streams' time bases.
 TEST(MediaSplitterRead, SeekCountsMicroseconds) {
-    const auto splitter = media_splitter_creator::create(fixture("h264_aac.mp4").string().c_str());
+    const auto splitter = media_splitter_creator::create(fixture("h264_aac.mp4").c_str());
     splitter->seek(2000000);
     media_packet_ptr video;
     while ((video = splitter->read_packet()) && video->get_media_type() != DT_MEDIA_TYPE_VIDEO) {
@@ -518,7 +513,7 @@ TEST(MediaSplitterRead, EndOfAByteSourceIsTheEnd) {
 // the demuxer has no table entries for them and labels their packets unknown.
 TEST(MediaSplitterRead, StreamsThatAppearLaterAreUnknown) {
     AVFormatContext* raw = nullptr;
-    ASSERT_EQ(0, avformat_open_input(&raw, fixture("h264_aac.flv").string().c_str(), nullptr, nullptr));
+    ASSERT_EQ(0, avformat_open_input(&raw, fixture("h264_aac.flv").c_str(), nullptr, nullptr));
     AVFormatContextPtr context(raw, [](AVFormatContext* c) { avformat_close_input(&c); });
     ASSERT_EQ(0u, context->nb_streams);
 
@@ -535,7 +530,7 @@ TEST(MediaSplitterRead, StreamsThatAppearLaterAreUnknown) {
 }
 
 TEST(MediaSplitterStreams, IndexPastTheLastIsInvalid) {
-    const auto splitter = media_splitter_creator::create(fixture("h264_aac.mp4").string().c_str());
+    const auto splitter = media_splitter_creator::create(fixture("h264_aac.mp4").c_str());
     EXPECT_EQ(1, splitter->get_stream_info(1)->get_index());
     EXPECT_THROW(splitter->get_stream_info(2), errors::invalid_argument);
 }

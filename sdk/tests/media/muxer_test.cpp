@@ -9,7 +9,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,7 +34,7 @@ extern "C" {
 #include "media/media_muxer_creator.h"
 #include "media/media_splitter_creator.h"
 #include "media/video_encoder_creator.h"
-#include "remux_support.h"
+#include "media_test_support.h"
 #include "support/test_support.h"
 
 namespace fs = boost::filesystem;
@@ -45,27 +44,16 @@ using quillmark::dt_log_error;
 using quillmark::dt_rational_t;
 using quillmark::media_settings;
 using quillmark::media_settings_ptr;
-using remuxtest::audio_payloads;
-using remuxtest::fixture;
-using remuxtest::format_duration;
-using remuxtest::output_of;
-using remuxtest::probe_entries;
-using remuxtest::quoted;
+using qmtest::audio_payloads;
+using qmtest::fixture;
+using qmtest::format_duration;
+using qmtest::output_of;
+using qmtest::probe_entries;
+using qmtest::quoted;
 
 namespace {
 
 typedef common_media_packet2_t<quillmark::Allocator::DefaultArrayAllocator<unsigned char>> writable_packet;
-
-class captured_error_log {
-public:
-    captured_error_log() : previous_(dt_log_error.stream) { dt_log_error.reset(&text_); }
-    ~captured_error_log() { dt_log_error.reset(previous_); }
-    std::string text() const { return text_.str(); }
-
-private:
-    std::ostream* previous_;
-    std::ostringstream text_;
-};
 
 // The audio stream of a fixture as an encoder would hand it to the muxer: a
 // codec context with the stream's parameters, and the stream's packets.
@@ -109,7 +97,7 @@ void write_all(media_muxer& muxer, const audio_source& source) {
 }
 
 std::string probe_text(const std::string& arguments, const fs::path& file) {
-    return output_of("ffprobe -v error " + arguments + " -of default=noprint_wrappers=1 " + quoted(file.string()));
+    return qmtest::ffprobe_output(arguments, "default=noprint_wrappers=1", file);
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -360,7 +348,7 @@ TEST(MuxerFailure, ANullCodecContextFailsOpenAndNamesItsIndex) {
     const audio_source source("tone.mp3");
     const media_muxer_ptr muxer = media_muxer_creator::create("ffmpeg/mp3", (folder.path() / "x.mp3").string(),
                                                               std::vector<void*>{source.context(), nullptr});
-    captured_error_log log;
+    qmtest::ChannelCapture log(dt_log_error);
     EXPECT_EQ(what_of<media_muxer::error>([&] { muxer->open(); }),
               "muxer : [ff_simple_media_muxer_impl::open] null codec");
     EXPECT_TRUE(contains(log.text(), "[ff_simple_media_muxer_impl::open] null codec (1)")) << log.text();
@@ -371,7 +359,7 @@ TEST(MuxerFailure, AFolderThatDoesNotExistFailsOpen) {
     const audio_source source("tone.mp3");
     const media_muxer_ptr muxer = media_muxer_creator::create(
         "ffmpeg/mp3", (folder.path() / "missing" / "x.mp3").string(), std::vector<void*>{source.context()});
-    captured_error_log log;
+    qmtest::ChannelCapture log(dt_log_error);
     try {
         muxer->open();
         FAIL() << "open succeeded";
@@ -444,7 +432,7 @@ TEST(MuxerFailure, AFullDiskIsReportedNotPassedForSuccess) {
 
 TEST(MuxerFailure, ATrailerThatFailsInTheDestructorIsLogged) {
     const audio_source source("tone.mp3");
-    captured_error_log log;
+    qmtest::ChannelCapture log(dt_log_error);
     {
         const media_muxer_ptr muxer =
             media_muxer_creator::create("ffmpeg/mp3", "/dev/full", std::vector<void*>{source.context()});
@@ -517,9 +505,9 @@ TEST(MuxerWithEncoders, WritesAnMp3WithItsCoverAsAnAttachedPicture) {
         muxer->write_packet(packet, 0);
     muxer->close();
 
-    const auto audio_stream = qmtest::oracle::probe_stream(output, 0);
+    const auto audio_stream = qmtest::probe_stream(output, 0);
     EXPECT_EQ(audio_stream.at("codec_name"), "mp3");
-    const auto cover = qmtest::oracle::probe_stream(output, 1);
+    const auto cover = qmtest::probe_stream(output, 1);
     EXPECT_EQ(cover.at("codec_type"), "video");
     EXPECT_EQ(cover.at("codec_name"), "mjpeg");
     EXPECT_EQ(cover.at("width"), "64");

@@ -19,7 +19,7 @@ extern "C" {
 
 using namespace quillmark;
 using namespace quillmark::media;
-using qmtest::oracle::fixture;
+using qmtest::fixture;
 
 namespace {
 
@@ -42,16 +42,14 @@ struct target_size {
 // The first picture of a fixture, scaled to RGB24 by us and by the ffmpeg tool.
 TEST(PictureConvert, MatchesTheFfmpegToolsScaler) {
     const auto file = fixture("h264_aac.mp4");
-    AVFramePtr decoded = qmtest::oracle::decode_first_picture(file);
-    auto source = boost::make_shared<ff_video_data>(decoded, decoded->width, decoded->height,
-                                                    static_cast<dt_pixel_format_t>(decoded->format));
+    const video_data_ptr source = qmtest::oracle::decode_first_video_data(file);
 
     for (const target_size& target : {target_size{320, 240}, target_size{160, 120}, target_size{640, 360}}) {
         const std::string size = std::to_string(target.width) + "x" + std::to_string(target.height);
         SCOPED_TRACE(size);
         picture_convert_ptr converter =
-            picture_convert_creator::create(decoded->width, decoded->height, source->get_pixel_format(), target.width,
-                                            target.height, DT_PIX_FMT_RGB24, bicubic);
+            picture_convert_creator::create(source->get_width(), source->get_height(), source->get_pixel_format(),
+                                            target.width, target.height, DT_PIX_FMT_RGB24, bicubic);
         video_data_ptr result = converter->convert(source);
         ASSERT_EQ(result->get_width(), target.width);
         ASSERT_EQ(result->get_height(), target.height);
@@ -60,9 +58,9 @@ TEST(PictureConvert, MatchesTheFfmpegToolsScaler) {
         EXPECT_EQ(result->get_data_size(), static_cast<size_t>(target.width * target.height * 3));
 
         const std::string expected =
-            qmtest::oracle::run("ffmpeg -nostdin -v error -i '" + file.string() +
-                                "' -frames:v 1 -vf scale=" + std::to_string(target.width) + ":" +
-                                std::to_string(target.height) + ":flags=bicubic -pix_fmt rgb24 -f rawvideo -");
+            qmtest::output_of("ffmpeg -nostdin -v error -i " + qmtest::quoted(file) +
+                              " -frames:v 1 -vf scale=" + std::to_string(target.width) + ":" +
+                              std::to_string(target.height) + ":flags=bicubic -pix_fmt rgb24 -f rawvideo -");
         const std::vector<uint8_t> ours = packed_rows(*result, target.width * 3);
         ASSERT_EQ(ours.size(), expected.size());
         long long total = 0;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem.hpp>
 
@@ -16,8 +17,8 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-#include "demux_support.h"
 #include "media/video_data.h"
+#include "media_test_support.h"
 
 namespace qmtest {
 namespace picture {
@@ -64,9 +65,7 @@ struct container_times {
 };
 
 inline container_times probe_times(const boost::filesystem::path& file) {
-    std::istringstream text(demux::output_of("ffprobe -v error -show_entries format=start_time,duration "
-                                             "-of default=noprint_wrappers=1:nokey=1 " +
-                                             demux::quoted(file.string())));
+    std::istringstream text(probe_values("-show_entries format=start_time,duration", file));
     container_times times;
     text >> times.start >> times.duration;
     return times;
@@ -76,9 +75,8 @@ inline container_times probe_times(const boost::filesystem::path& file) {
 // from the file's start, as an offset from the start; negative when none.
 inline double key_frame_at_or_after(const boost::filesystem::path& file, double offset) {
     const container_times times = probe_times(file);
-    std::istringstream lines(demux::output_of("ffprobe -v error -select_streams v:0 -show_entries "
-                                              "packet=pts_time,flags -of csv=p=0 " +
-                                              demux::quoted(file.string())));
+    std::istringstream lines(
+        ffprobe_output("-select_streams v:0 -show_entries packet=pts_time,flags", "csv=p=0", file));
     double found = -1;
     for (std::string line; std::getline(lines, line);) {
         const size_t comma = line.find(',');
@@ -108,10 +106,18 @@ inline std::string ffmpeg_picture(const boost::filesystem::path& file, int video
                                   int height, const std::string& pixel_format) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.6f", offset);
-    return demux::output_of("ffmpeg -nostdin -v error -ss " + std::string(seconds) + " -i " +
-                            demux::quoted(file.string()) + " -map 0:v:" + std::to_string(video_stream) +
-                            " -frames:v 1 -s " + std::to_string(width) + "x" + std::to_string(height) +
-                            " -pix_fmt " + pixel_format + " -f rawvideo -");
+    return output_of("ffmpeg -nostdin -v error -ss " + std::string(seconds) + " -i " + quoted(file.string()) +
+                     " -map 0:v:" + std::to_string(video_stream) + " -frames:v 1 -s " + std::to_string(width) + "x" +
+                     std::to_string(height) + " -pix_fmt " + pixel_format + " -f rawvideo -");
+}
+
+// Raw video cut into its pictures of `picture_bytes` each; a last part
+// picture is left out.
+inline std::vector<std::string> split_pictures(const std::string& raw, size_t picture_bytes) {
+    std::vector<std::string> pictures;
+    for (size_t at = 0; at + picture_bytes <= raw.size(); at += picture_bytes)
+        pictures.push_back(raw.substr(at, picture_bytes));
+    return pictures;
 }
 
 }  // namespace picture

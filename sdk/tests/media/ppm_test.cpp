@@ -27,7 +27,7 @@ extern "C" {
 #include "media/picture_convert.h"
 #include "media/raw_file.h"
 #include "media/video_encoder_creator.h"
-#include "remux_support.h"
+#include "media_test_support.h"
 #include "support/test_support.h"
 
 namespace fs = boost::filesystem;
@@ -35,8 +35,8 @@ namespace errors = quillmark::errors;
 using namespace quillmark::media;
 using quillmark::media_settings;
 using quillmark::media_settings_ptr;
-using remuxtest::output_of;
-using remuxtest::quoted;
+using qmtest::output_of;
+using qmtest::quoted;
 
 namespace {
 
@@ -100,12 +100,10 @@ std::string ffmpeg_pixels(const fs::path& file) {
 
 // The first picture of a fixture, converted to RGB24 by the library.
 video_data_ptr decoded_rgb_picture(const std::string& fixture) {
-    const boost::shared_ptr<AVFrame> frame = qmtest::oracle::decode_first_picture(qmtest::oracle::fixture(fixture));
-    const video_data_ptr decoded = boost::make_shared<ff_video_data>(
-        frame, frame->width, frame->height, static_cast<dt_pixel_format_t>(frame->format));
-    picture_convert_ptr convert =
-        picture_convert_creator::create(frame->width, frame->height, decoded->get_pixel_format(), frame->width,
-                                        frame->height, DT_PIX_FMT_RGB24, 4);
+    const video_data_ptr decoded = qmtest::oracle::decode_first_video_data(qmtest::fixture(fixture));
+    const int width = decoded->get_width(), height = decoded->get_height();
+    picture_convert_ptr convert = picture_convert_creator::create(width, height, decoded->get_pixel_format(), width,
+                                                                  height, DT_PIX_FMT_RGB24, 4);
     return convert->convert(decoded)->duplicate();
 }
 
@@ -304,7 +302,7 @@ TEST_P(PpmFile, IsReadByFfmpegWithTheSizeAndPixelsGiven) {
     muxer->write_packet(encoder->receive_packet());
     muxer->close();
 
-    const auto stream = qmtest::oracle::probe_stream(file, 0);
+    const auto stream = qmtest::probe_stream(file, 0);
     EXPECT_EQ(stream.at("codec_name"), "ppm");
     EXPECT_EQ(stream.at("width"), std::to_string(c.width));
     EXPECT_EQ(stream.at("height"), std::to_string(c.height));
@@ -328,7 +326,7 @@ TEST(PpmFile, OfADecodedFrameMatchesThePicture) {
         muxer->write_packet(encoder->receive_packet());
     }  // the muxer's destructor closes the file
 
-    const auto stream = qmtest::oracle::probe_stream(file, 0);
+    const auto stream = qmtest::probe_stream(file, 0);
     EXPECT_EQ(stream.at("width"), "320");
     EXPECT_EQ(stream.at("height"), "240");
     EXPECT_EQ(ffmpeg_pixels(file), packed_rgb(*picture));

@@ -12,14 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "conversion_support.h"
-#include "ffmpeg_oracle.h"
-#include "remux_support.h"
 #include "support/test_support.h"
 
-using namespace remuxtest;
-using conversiontest::container_of;
-using conversiontest::decode_errors;
-using conversiontest::decoded_samples;
+using namespace qmtest;
+using qmtest::conversion::container_of;
+using qmtest::conversion::decode_errors;
+using qmtest::conversion::decoded_samples;
+using qmtest::conversion::frame_samples;
 
 namespace {
 
@@ -57,18 +56,11 @@ std::vector<double> progress_of(const Converted& converted) {
 }
 
 std::map<std::string, std::string> audio_stream(const std::string& file) {
-    return qmtest::oracle::probe_stream(file, 0);
+    return qmtest::probe_stream(file, 0);
 }
 
 double audio_rate(const std::string& file) {
     return std::stod(probe_entries("-select_streams a:0 -show_entries stream=sample_rate", file).at(0).at("sample_rate"));
-}
-
-std::string sanitized(std::string name) {
-    for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
 }
 
 // --- Outputs ------------------------------------------------------------------------
@@ -86,7 +78,7 @@ struct OutputCase {
 void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.input << " " << c.arguments; }
 
 std::string output_case_name(const testing::TestParamInfo<OutputCase>& info) {
-    return sanitized(std::string(info.param.input) + info.param.arguments);
+    return identifier_of(std::string(info.param.input) + info.param.arguments);
 }
 
 class QmConvertOutput : public testing::TestWithParam<OutputCase> {};
@@ -134,7 +126,7 @@ TEST_P(QmConvertOutput, CopiesOrTranscodesIntoAFileThatDecodesWhole) {
     // by the decoder: what is left is the input's sound, to within one frame.
     const double in_seconds = decoded_samples(input) / audio_rate(input);
     const double out_seconds = decoded_samples(output) / static_cast<double>(c.rate);
-    EXPECT_NEAR(out_seconds, in_seconds, conversiontest::frame_samples(c.codec_name) / static_cast<double>(c.rate));
+    EXPECT_NEAR(out_seconds, in_seconds, frame_samples(c.codec_name) / static_cast<double>(c.rate));
     EXPECT_EQ(decode_errors(output), "");
 }
 
@@ -187,7 +179,7 @@ TEST_P(QmConvertCover, OnlyATranscodedMp3OfAVideoGetsA320PixelCover) {
     EXPECT_EQ(container_of(output).at("nb_streams"), c.cover ? "2" : "1");
     if (c.cover) {
         // The input is 640x360: its picture from the middle, scaled.
-        const auto cover = qmtest::oracle::probe_stream(output, 1);
+        const auto cover = qmtest::probe_stream(output, 1);
         EXPECT_EQ(cover.at("codec_name"), "mjpeg");
         EXPECT_EQ(cover.at("width"), "320");
         EXPECT_EQ(cover.at("height"), "180");
@@ -210,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CoverCase{"h264_aac_10s.mp4", "--preset m4a --cover --no-copy", false},
                     CoverCase{"h264_aac_10s.mp4", "--preset ogg --cover", false}),
     [](const testing::TestParamInfo<CoverCase>& info) {
-        return sanitized(std::string(info.param.input) + info.param.arguments);
+        return identifier_of(std::string(info.param.input) + info.param.arguments);
     });
 
 // --- Ends and exit status ---------------------------------------------------------------

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "remux_support.h"
+#include "media_test_support.h"
 #include "support/test_support.h"
 
-using namespace remuxtest;
+using namespace qmtest;
 
 namespace {
 
@@ -70,15 +70,12 @@ std::vector<Row> rows() {
 }
 
 std::string row_name(const testing::TestParamInfo<Row>& info) {
-    std::string name = std::string(info.param.source) + "_" + info.param.codec + "_" + std::to_string(info.param.bitrate);
-    for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
+    return identifier_of(std::string(info.param.source) + "_" + info.param.codec + "_" +
+                         std::to_string(info.param.bitrate));
 }
 
 std::string probe_value(const std::string& entries, const std::string& file) {
-    std::string value = output_of("ffprobe -v error -show_entries " + entries + " -of csv=p=0 " + quoted(file));
+    std::string value = ffprobe_output("-show_entries " + entries, "csv=p=0", file);
     value.erase(value.find_last_not_of("\n") + 1);
     return value;
 }
@@ -86,7 +83,7 @@ std::string probe_value(const std::string& entries, const std::string& file) {
 // Samples per channel the ffmpeg tool decodes from the file, trimmed as the
 // container says.
 double decoded_seconds(const std::string& file, int rate) {
-    const std::string pcm = output_of("ffmpeg -nostdin -v error -i " + quoted(file) + " -f s16le -ac 1 -");
+    const std::string pcm = ffmpeg_audio(file, "-f s16le -ac 1");
     return pcm.size() / 2.0 / rate;
 }
 

@@ -3,10 +3,8 @@
 // wide, and a seek starts the sound where it was asked to.
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,18 +12,12 @@
 
 #include "demux_support.h"
 
-using qmtest::demux::fixture;
-using qmtest::demux::quoted;
-using qmtest::demux::run;
+using qmtest::fixture;
+using qmtest::quoted;
+using qmtest::run;
+using qmtest::tool;
 
 namespace {
-
-std::string tool() {
-    const char* folder = std::getenv("QM_TOOLS_DIR");
-    if (!folder)
-        throw std::runtime_error("QM_TOOLS_DIR is not set");
-    return quoted(std::string(folder) + "/qm_preview");
-}
 
 // One printed line: its kind and its "key=value" fields.
 struct line {
@@ -52,16 +44,13 @@ std::vector<line> parse(const std::string& text) {
 // Samples per channel ffmpeg decodes from the file's sound at 44100 Hz,
 // from `seek` seconds on.
 long ffmpeg_samples(const std::string& file, double seek) {
-    const std::string bytes = qmtest::demux::output_of(
-        "ffmpeg -nostdin -v error -ss " + std::to_string(seek) + " -i " + quoted(fixture(file).string()) +
-        " -map 0:a:0 -ar 44100 -ac 2 -f s16le -");
+    const std::string bytes =
+        qmtest::ffmpeg_audio(fixture(file), "-ar 44100 -ac 2 -f s16le", "-ss " + std::to_string(seek));
     return static_cast<long>(bytes.size() / 4);
 }
 
 int ffprobe_pictures(const std::string& file) {
-    const std::string text = qmtest::demux::output_of("ffprobe -v error -select_streams v:0 -show_entries "
-                                                      "frame=width -of default=noprint_wrappers=1:nokey=1 " +
-                                                      quoted(fixture(file).string()));
+    const std::string text = qmtest::probe_values("-select_streams v:0 -show_entries frame=width", fixture(file));
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
@@ -83,8 +72,8 @@ TEST(QmPreview, PrintsTheBlocksAndPicturesItPulls) {
     };
     for (const auto& row : table) {
         SCOPED_TRACE(std::string(row.file) + row.arguments);
-        const qmtest::demux::command_result result =
-            run(tool() + " " + quoted(fixture(row.file).string()) + row.arguments);
+        const qmtest::command_result result =
+            run(quoted(tool("qm_preview")) + " " + quoted(fixture(row.file)) + row.arguments);
         ASSERT_EQ(result.status, 0);
         const std::vector<line> lines = parse(result.out);
         ASSERT_GE(lines.size(), 2u);
@@ -132,17 +121,17 @@ TEST(QmPreview, FailsWithItsExitStatus) {
         int status;
     } table[] = {
         {"", 1},
-        {quoted(fixture("h264_aac.mp4").string()) + " --blocks", 1},
-        {quoted(fixture("h264_aac.mp4").string()) + " --blocks 0", 1},
-        {quoted(fixture("h264_aac.mp4").string()) + " --seek -5", 1},
-        {quoted(fixture("h264_aac.mp4").string()) + " --speed 2", 1},
-        {quoted(fixture("no_such_file.mp4").string()), 2},
-        {quoted(fixture("not_media.txt").string()), 2},
-        {quoted(fixture("no_picture_size.ts").string()), 2},
+        {quoted(fixture("h264_aac.mp4")) + " --blocks", 1},
+        {quoted(fixture("h264_aac.mp4")) + " --blocks 0", 1},
+        {quoted(fixture("h264_aac.mp4")) + " --seek -5", 1},
+        {quoted(fixture("h264_aac.mp4")) + " --speed 2", 1},
+        {quoted(fixture("no_such_file.mp4")), 2},
+        {quoted(fixture("not_media.txt")), 2},
+        {quoted(fixture("no_picture_size.ts")), 2},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.arguments);
-        const qmtest::demux::command_result result = run(tool() + " " + row.arguments + " 2>/dev/null");
+        const qmtest::command_result result = run(quoted(tool("qm_preview")) + " " + row.arguments + " 2>/dev/null");
         EXPECT_EQ(result.status, row.status);
     }
 }

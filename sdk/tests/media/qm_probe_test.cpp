@@ -1,7 +1,6 @@
 // qm_probe against the FFmpeg tools: its container, stream and packet lines
 // must agree with ffprobe, and its payload digests with ffmpeg's framemd5.
 
-#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,10 +16,11 @@ extern "C" {
 
 #include "demux_support.h"
 
-using qmtest::demux::fixture;
-using qmtest::demux::output_of;
-using qmtest::demux::quoted;
-using qmtest::demux::run;
+using qmtest::fixture;
+using qmtest::output_of;
+using qmtest::quoted;
+using qmtest::run;
+using qmtest::tool;
 
 namespace {
 
@@ -31,13 +31,6 @@ struct probe_output {
     std::vector<fields_t> streams;
     std::vector<fields_t> packets;
 };
-
-std::string tool(const std::string& name) {
-    const char* folder = std::getenv("QM_TOOLS_DIR");
-    if (!folder)
-        throw std::runtime_error("QM_TOOLS_DIR is not set");
-    return quoted(std::string(folder) + "/" + name);
-}
 
 probe_output parse_probe(const std::string& text) {
     probe_output output;
@@ -107,10 +100,11 @@ const char* const oracle_files[] = {"h264_aac.mp4",  "tone.mp3",       "vp8_vorb
 TEST(QmProbe, AgreesWithFfprobeAndFramemd5) {
     for (const char* name : oracle_files) {
         SCOPED_TRACE(name);
-        const std::string file = quoted(fixture(name).string());
-        const probe_output probe = parse_probe(output_of(tool("qm_probe") + " " + file + " --packets 2>/dev/null"));
-        const nlohmann::json oracle =
-            nlohmann::json::parse(output_of("ffprobe -v error -show_format -show_streams -show_packets -of json " + file));
+        const std::string file = quoted(fixture(name));
+        const probe_output probe =
+            parse_probe(output_of(quoted(tool("qm_probe")) + " " + file + " --packets 2>/dev/null"));
+        const nlohmann::json oracle = nlohmann::json::parse(
+            qmtest::ffprobe_output("-show_format -show_streams -show_packets", "json", fixture(name)));
 
         // The container.
         const nlohmann::json& format = oracle["format"];
@@ -201,7 +195,7 @@ TEST(QmProbe, AgreesWithFfprobeAndFramemd5) {
 TEST(QmProbe, NonMediaInputsFailToOpen) {
     for (const char* name : {"truncated.mp4", "random.mp4", "empty.mp4", "not_media.txt", "no_such_file.mp4"}) {
         SCOPED_TRACE(name);
-        const auto result = run(tool("qm_probe") + " " + quoted(fixture(name).string()) + " 2>&1");
+        const auto result = run(quoted(tool("qm_probe")) + " " + quoted(fixture(name)) + " 2>&1");
         EXPECT_EQ(2, result.status);
         EXPECT_NE(std::string::npos, result.out.find("could't open file")) << result.out;
         EXPECT_NE(std::string::npos, result.out.find("av_open_input_file")) << result.out;
@@ -210,10 +204,10 @@ TEST(QmProbe, NonMediaInputsFailToOpen) {
 }
 
 TEST(QmProbe, WithoutPacketsPrintsOnlyDescriptions) {
-    const probe_output probe = parse_probe(output_of(tool("qm_probe") + " " + quoted(fixture("h264_aac.mp4").string()) +
-                                                     " 2>/dev/null"));
+    const probe_output probe =
+        parse_probe(output_of(quoted(tool("qm_probe")) + " " + quoted(fixture("h264_aac.mp4")) + " 2>/dev/null"));
     EXPECT_EQ("2", probe.format.at("streams"));
     EXPECT_EQ(2u, probe.streams.size());
     EXPECT_TRUE(probe.packets.empty());
-    EXPECT_EQ(1, run(tool("qm_probe") + " 2>/dev/null").status);
+    EXPECT_EQ(1, run(quoted(tool("qm_probe")) + " 2>/dev/null").status);
 }

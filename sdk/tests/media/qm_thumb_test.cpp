@@ -1,7 +1,6 @@
 // qm_thumb against the ffmpeg tool: the PPM it writes holds the picture ffmpeg
 // extracts at the same moment, scaled to the same size.
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,18 +11,12 @@
 #include "demux_support.h"
 #include "picture_oracle.h"
 
-using qmtest::demux::fixture;
-using qmtest::demux::quoted;
-using qmtest::demux::run;
+using qmtest::fixture;
+using qmtest::quoted;
+using qmtest::run;
+using qmtest::tool;
 
 namespace {
-
-std::string tool() {
-    const char* folder = std::getenv("QM_TOOLS_DIR");
-    if (!folder)
-        throw std::runtime_error("QM_TOOLS_DIR is not set");
-    return quoted(std::string(folder) + "/qm_thumb");
-}
 
 struct ppm {
     std::string magic;
@@ -60,7 +53,7 @@ TEST(QmThumb, WritesTheThumbnailAsBinaryPpm) {
         SCOPED_TRACE(std::string(test.file) + test.arguments);
         qmtest::TempDir folder("qm_thumb");
         const boost::filesystem::path output = folder.path() / "thumb.ppm";
-        ASSERT_EQ(run(tool() + " " + quoted(fixture(test.file).string()) + " " + quoted(output.string()) +
+        ASSERT_EQ(run(quoted(tool("qm_thumb")) + " " + quoted(fixture(test.file)) + " " + quoted(output.string()) +
                       test.arguments)
                       .status,
                   0);
@@ -86,10 +79,10 @@ struct failure_case {
 TEST(QmThumb, FailsWithoutWritingAnything) {
     qmtest::TempDir folder("qm_thumb");
     const std::string output = quoted((folder.path() / "thumb.ppm").string());
-    const std::string video = quoted(fixture("h264_aac.mp4").string());
+    const std::string video = quoted(fixture("h264_aac.mp4"));
     const failure_case table[] = {
-        {quoted(fixture("tone.mp3").string()) + " " + output, 2, "no video stream"},
-        {quoted(fixture("not_media.txt").string()) + " " + output, 2, "not media"},
+        {quoted(fixture("tone.mp3")) + " " + output, 2, "no video stream"},
+        {quoted(fixture("not_media.txt")) + " " + output, 2, "not media"},
         {quoted((folder.path() / "missing.mp4").string()) + " " + output, 2, "no such file"},
         {video, 1, "no output named"},
         {video + " " + output + " --width 0", 1, "width 0"},
@@ -98,7 +91,7 @@ TEST(QmThumb, FailsWithoutWritingAnything) {
     };
     for (const failure_case& test : table) {
         SCOPED_TRACE(test.why);
-        EXPECT_EQ(run(tool() + " " + test.arguments + " 2>/dev/null").status, test.status);
+        EXPECT_EQ(run(quoted(tool("qm_thumb")) + " " + test.arguments + " 2>/dev/null").status, test.status);
         EXPECT_FALSE(boost::filesystem::exists(folder.path() / "thumb.ppm"));
     }
 }

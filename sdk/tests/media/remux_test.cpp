@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -33,9 +32,9 @@ namespace remux = quillmark::media::remux;
 namespace details = quillmark::media::details;
 using quillmark::Controller;
 using quillmark::media_settings;
-using remuxtest::LogCapture;
-using remuxtest::audio_payloads;
-using remuxtest::fixture;
+using qmtest::LogCapture;
+using qmtest::audio_payloads;
+using qmtest::fixture;
 using severity = boost::log::trivial::severity_level;
 
 namespace {
@@ -93,21 +92,6 @@ void expect_one_report(const std::vector<Report>& reports, remux::State state, d
     EXPECT_EQ(reports[0].thread, thread);
 }
 
-void write_bytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path.string(), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The lines that name `path`: jobs of earlier tests may still be writing
-// their end lines.
-std::vector<std::string> lines_naming(const LogCapture& log, const std::string& path) {
-    std::vector<std::string> lines;
-    for (const LogCapture::Line& line : log.lines())
-        if (line.text.find(path) != std::string::npos)
-            lines.push_back(line.text);
-    return lines;
-}
-
 // --- The copied stream equals the source's ----------------------------------
 
 struct CopyCase {
@@ -133,7 +117,7 @@ TEST_P(RemuxCopy, CopiesEveryPayloadUnchangedOnTheCallingThread) {
     const std::vector<std::string> source = audio_payloads(input);
     ASSERT_FALSE(source.empty());
     EXPECT_EQ(audio_payloads(output), source);
-    EXPECT_NEAR(remuxtest::format_duration(output), remuxtest::format_duration(input), c.tolerance_seconds);
+    EXPECT_NEAR(qmtest::format_duration(output), qmtest::format_duration(input), c.tolerance_seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, RemuxCopy,
@@ -195,8 +179,8 @@ TEST(RemuxJobs, CancelDuringTheCopyReportsCancelledAndKeepsTheFile) {
     signal(SIGPIPE, SIG_IGN);
     qmtest::TempDir dir("remux");
     const fs::path source = dir.path() / "long.mp3";
-    remuxtest::make_media("-f lavfi -i sine=frequency=440:sample_rate=44100:duration=60 -c:a libmp3lame -b:a 128k",
-                          source);
+    qmtest::make_media("-f lavfi -i sine=frequency=440:sample_rate=44100:duration=60 -c:a libmp3lame -b:a 128k",
+                       source);
     const std::string bytes = qmtest::read_file(source);
     const fs::path pipe = dir.path() / "input.mp3";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -253,7 +237,9 @@ TEST(RemuxJobs, MissingInputFailsOnceWithTheJobLines) {
         "Cannot remux: " + inner + ". Exception occurred: could't open file",
         "End remux: " + outer,
     };
-    EXPECT_EQ(lines_naming(log, input), expected);
+    // Only the lines that name the input: jobs of earlier tests may still be
+    // writing their end lines.
+    EXPECT_EQ(log.containing(input), expected);
     EXPECT_EQ(log.starting_with("Cannot remux: "), log.texts(severity::error));
     EXPECT_FALSE(fs::exists(output));
 }
@@ -293,16 +279,16 @@ class RemuxFailures : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         inputs_ = new qmtest::TempDir("remux-inputs");
-        remuxtest::make_media("-f lavfi -i sine=frequency=440:sample_rate=44100:duration=60 -c:a libmp3lame -b:a 128k",
-                              path("long.mp3"));
-        remuxtest::make_media("-f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 -c:a libmp3lame -b:a 128k",
-                              path("short.mp3"));
+        qmtest::make_media("-f lavfi -i sine=frequency=440:sample_rate=44100:duration=60 -c:a libmp3lame -b:a 128k",
+                           path("long.mp3"));
+        qmtest::make_media("-f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 -c:a libmp3lame -b:a 128k",
+                           path("short.mp3"));
         // NUT resynchronises at its start codes; with none left in a garbled
         // tail, reading ends in AVERROR_INVALIDDATA instead of the end of file.
-        remuxtest::make_media("-i " + remuxtest::quoted(fixture("tone.mp3")) + " -c copy -f nut", path("tone.nut"));
+        qmtest::make_media("-i " + qmtest::quoted(fixture("tone.mp3")) + " -c copy -f nut", path("tone.nut"));
         std::string bytes = qmtest::read_file(path("tone.nut"));
         std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2), bytes.end(), '\xff');
-        write_bytes(path("garbled_tail.nut"), bytes);
+        qmtest::write_file(path("garbled_tail.nut"), bytes);
     }
     static void TearDownTestSuite() {
         delete inputs_;
@@ -394,9 +380,9 @@ TEST(RemuxEngine, NoStreamsFailAtTheHeaderAfterTheFileIsCreated) {
 TEST(RemuxEngine, AudioTimesThatGoBackAreRaisedAndEveryPacketIsKept) {
     qmtest::TempDir dir("remux");
     const fs::path once = dir.path() / "once.ts";
-    remuxtest::make_media("-i " + remuxtest::quoted(fixture("tone.mp3")) + " -c copy -f mpegts", once);
+    qmtest::make_media("-i " + qmtest::quoted(fixture("tone.mp3")) + " -c copy -f mpegts", once);
     const fs::path twice = dir.path() / "twice.ts";
-    write_bytes(twice, qmtest::read_file(once) + qmtest::read_file(once));
+    qmtest::write_file(twice, qmtest::read_file(once) + qmtest::read_file(once));
     const std::string output = (dir.path() / "out.mp4").string();
     LogCapture log;
     Recorder recorder;
@@ -429,7 +415,7 @@ TEST(RemuxEngine, ContainerDefaultsToMp4AndTagsComeFromMetadataSettings) {
 
         ASSERT_EQ(recorder.reports().size(), 1u);
         EXPECT_EQ(recorder.reports()[0].state, remux::Finished);
-        const auto format = remuxtest::probe_entries("-show_entries format=format_name:format_tags", output);
+        const auto format = qmtest::probe_entries("-show_entries format=format_name:format_tags", output);
         ASSERT_EQ(format.size(), 1u);
         EXPECT_EQ(format[0].at("tag:major_brand"), "isom");  // "mp4"; "ipod" writes "M4A "
         EXPECT_EQ(format[0].at("tag:artist"), "Someone");
@@ -547,9 +533,9 @@ TEST(RemuxTools, QmRemuxAudioPrintsEachReportAndExitsByTheEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input + " " + c.format);
         const std::string output = (dir.path() / "out.m4a").string();
-        const remuxtest::command_result result =
-            remuxtest::run(remuxtest::quoted(remuxtest::tool("qm_remux_audio")) + " " + remuxtest::quoted(c.input) +
-                           " " + remuxtest::quoted(output) + " --format " + c.format + " 2>/dev/null");
+        const qmtest::command_result result =
+            qmtest::run(qmtest::quoted(qmtest::tool("qm_remux_audio")) + " " + qmtest::quoted(c.input) + " " +
+                        qmtest::quoted(output) + " --format " + c.format + " 2>/dev/null");
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.out, c.out);
     }

@@ -16,13 +16,13 @@ extern "C" {
 #include <libavutil/dict.h>
 }
 
-#include "remux_support.h"
+#include "media_test_support.h"
 #include "support/test_support.h"
 
 namespace fs = boost::filesystem;
 using quillmark::media::SubtitleEncodingContext;
-using remuxtest::fixture;
-using remuxtest::quoted;
+using qmtest::fixture;
+using qmtest::quoted;
 
 namespace {
 
@@ -41,8 +41,8 @@ protected:
         inputs_ = new qmtest::TempDir("subtitles");
         std::ofstream(srt().string()) << srt_text;
         // The same cues in ASS, whose times count hundredths of a second.
-        remuxtest::output_of("ffmpeg -nostdin -v error -y -i " + quoted(srt().string()) + " " +
-                             quoted(ass().string()) + " 2>&1");
+        qmtest::output_of("ffmpeg -nostdin -v error -y -i " + quoted(srt().string()) + " " + quoted(ass().string()) +
+                          " 2>&1");
     }
     static void TearDownTestSuite() {
         delete inputs_;
@@ -52,17 +52,16 @@ protected:
     static fs::path srt() { return inputs_->path() / "cues.srt"; }
     static fs::path ass() { return inputs_->path() / "cues.ass"; }
 
-    static remuxtest::command_result remux(const std::string& subtitle_arguments, const std::string& format,
-                                           const std::string& output) {
+    static qmtest::command_result remux(const std::string& subtitle_arguments, const std::string& format,
+                                        const std::string& output) {
         // Sources whose times start at zero, so that the muxer moves nothing.
         const std::string video = quoted(fixture(format == "matroska" ? "h264_vorbis.mkv" : "h264_aac.mp4"));
-        return remuxtest::run(quoted(remuxtest::tool("qm_remux")) + " --video " + video + " --audio " + video + " " +
-                              subtitle_arguments + " --format " + format + " " + quoted(output) + " 2>/dev/null");
+        return qmtest::run(quoted(qmtest::tool("qm_remux")) + " --video " + video + " --audio " + video + " " +
+                           subtitle_arguments + " --format " + format + " " + quoted(output) + " 2>/dev/null");
     }
 
     static std::vector<std::map<std::string, std::string>> subtitle_streams(const std::string& file) {
-        return remuxtest::probe_entries("-select_streams s -show_entries stream=codec_name:stream_tags=language",
-                                        file);
+        return qmtest::probe_entries("-select_streams s -show_entries stream=codec_name:stream_tags=language", file);
     }
 
     static qmtest::TempDir* inputs_;
@@ -90,7 +89,7 @@ TEST_F(Subtitles, ReencodedForTheContainerAtTheTimesOfTheCues) {
         const std::string output = (dir.path() / ("out." + c.format)).string();
         const std::string sub = c.language.empty() ? c.input : c.input + ":" + c.language;
 
-        const remuxtest::command_result result = remux("--sub " + quoted(sub), c.format, output);
+        const qmtest::command_result result = remux("--sub " + quoted(sub), c.format, output);
 
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out, "1 1\n");
@@ -101,7 +100,7 @@ TEST_F(Subtitles, ReencodedForTheContainerAtTheTimesOfTheCues) {
 
         std::vector<Cue> written;
         for (const auto& packet :
-             remuxtest::probe_entries("-select_streams s -show_entries packet=pts_time,duration_time,size", output)) {
+             qmtest::probe_entries("-select_streams s -show_entries packet=pts_time,duration_time,size", output)) {
             // MP4 fills the gaps between cues with empty two-byte samples.
             if (std::stoi(packet.at("size")) > 2)
                 written.emplace_back(std::stod(packet.at("pts_time")), std::stod(packet.at("duration_time")));
@@ -118,7 +117,7 @@ TEST_F(Subtitles, AFileThatDoesNotOpenLeavesOnlyItsOwnStreamOut) {
     qmtest::TempDir dir("subtitles");
     const std::string output = (dir.path() / "out.mp4").string();
 
-    const remuxtest::command_result result =
+    const qmtest::command_result result =
         remux("--sub " + quoted((dir.path() / "missing.srt").string() + ":eng") + " --sub " +
                   quoted(fixture("tone.mp3") + ":ita") + " --sub " + quoted(srt().string() + ":fra"),
               "mp4", output);
@@ -133,11 +132,11 @@ TEST_F(Subtitles, IgnoredByContainersOtherThanMp4AndMatroska) {
     qmtest::TempDir dir("subtitles");
     const std::string output = (dir.path() / "out.mov").string();
 
-    const remuxtest::command_result result = remux("--sub " + quoted(srt().string() + ":fra"), "mov", output);
+    const qmtest::command_result result = remux("--sub " + quoted(srt().string() + ":fra"), "mov", output);
 
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(subtitle_streams(output).empty());
-    EXPECT_EQ(remuxtest::probe_entries("-show_entries stream=index", output).size(), 2u);
+    EXPECT_EQ(qmtest::probe_entries("-show_entries stream=index", output).size(), 2u);
 }
 
 TEST_F(Subtitles, InvalidWithoutAnEncoderOrAFile) {

@@ -5,7 +5,6 @@
 #include <future>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -22,7 +21,7 @@
 
 using namespace quillmark;
 using namespace quillmark::media;
-using qmtest::demux::fixture;
+using qmtest::fixture;
 using qmtest::picture::ffmpeg_picture;
 using qmtest::picture::packed_bytes;
 using qmtest::picture::psnr;
@@ -33,17 +32,6 @@ namespace {
 // Same frame, different scalers: well above this. Neighbouring frames of the
 // fixtures, whose hue turns with time, fall far below it.
 const double same_picture_db = 30;
-
-class captured_error_log {
-public:
-    captured_error_log() : previous_(dt_log_error.stream) { dt_log_error.reset(&text_); }
-    ~captured_error_log() { dt_log_error.reset(previous_); }
-    std::string text() const { return text_.str(); }
-
-private:
-    std::ostream* previous_;
-    std::ostringstream text_;
-};
 
 const char* pixel_format_name(dt_pixel_format_t format) {
     switch (format) {
@@ -93,7 +81,7 @@ TEST(ReceiveThumbnail, GivesThePictureFfmpegExtractsAtTheSameMoment) {
     for (const picture_case& test : table) {
         SCOPED_TRACE(std::string(test.file) + " stream " + std::to_string(test.stream) + ": " + test.why);
         const video_data_ptr picture =
-            media_file::receive_thumbnail(media_file::open(fixture(test.file).string()), test.stream, test.format,
+            media_file::receive_thumbnail(media_file::open(fixture(test.file)), test.stream, test.format,
                                           test.width, test.height);
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->get_width(), test.expected_width);
@@ -145,8 +133,8 @@ TEST(ReceiveThumbnail, GivesNullAndOneLogLineWhenNoPictureCanBeMade) {
     for (const failure_case& test : table) {
         SCOPED_TRACE(std::string(test.file) + " stream " + std::to_string(test.stream) + " " +
                      std::to_string(test.width) + "x" + std::to_string(test.height));
-        const media_handle_ptr handle = media_file::open(fixture(test.file).string());
-        captured_error_log log;
+        const media_handle_ptr handle = media_file::open(fixture(test.file));
+        qmtest::ChannelCapture log(dt_log_error);
         EXPECT_FALSE(media_file::receive_thumbnail(handle, test.stream, test.format, test.width, test.height));
         const std::vector<std::string> lines = qmtest::split_lines(log.text());
         ASSERT_EQ(lines.size(), 1u) << log.text();
@@ -162,23 +150,10 @@ TEST(ReceiveThumbnail, RefusesANullHandle) {
                  errors::invalid_pointer);
 }
 
-// What the callback of one receive_thumbnail_async saw.
-struct calls_seen {
-    struct call {
-        media_file::OpenResult result;
-        video_data_ptr picture;
-        std::thread::id thread;
-    };
-    std::mutex mutex;
-    std::vector<call> calls;
-};
-
-// Destroyed with the last copy of the callback, which the job drops when it
-// ends: after that no further call can come.
-struct job_end {
-    std::promise<void> ended;
-    ~job_end() { ended.set_value(); }
-};
+// What the callback of one receive_thumbnail_async saw; each call's value is
+// the picture.
+typedef qmtest::calls_seen<media_file::OpenResult, video_data_ptr> calls_seen;
+using qmtest::job_end;
 
 enum class throws { never, std_error_on_success, media_error_on_success, on_failure };
 
@@ -188,10 +163,7 @@ struct recording_callback {
     throws when;
 
     void operator()(media_file::OpenResult result, video_data_ptr picture) const {
-        {
-            std::lock_guard<std::mutex> lock(seen->mutex);
-            seen->calls.push_back({result, picture, std::this_thread::get_id()});
-        }
+        seen->note(result, picture);
         if (result == media_file::Success && when == throws::std_error_on_success)
             throw std::runtime_error("receiver gone");
         if (result == media_file::Success && when == throws::media_error_on_success)
@@ -225,9 +197,9 @@ TEST(ReceiveThumbnailAsync, CallsBackExactlyOnceOnAThreadOfItsOwn) {
                      std::to_string(static_cast<int>(test.when)));
         media_handle_ptr handle;
         if (test.file)
-            handle = media_file::open(fixture(test.file).string());
+            handle = media_file::open(fixture(test.file));
 
-        captured_error_log log;
+        qmtest::ChannelCapture log(dt_log_error);
         auto seen = std::make_shared<calls_seen>();
         auto end = std::make_shared<job_end>();
         std::future<void> ended = end->ended.get_future();
@@ -241,12 +213,12 @@ TEST(ReceiveThumbnailAsync, CallsBackExactlyOnceOnAThreadOfItsOwn) {
         EXPECT_EQ(call.result, test.result);
         EXPECT_NE(call.thread, std::this_thread::get_id());
         if (test.result == media_file::Success) {
-            ASSERT_TRUE(call.picture);
-            EXPECT_EQ(call.picture->get_width(), 160);
-            EXPECT_EQ(call.picture->get_height(), 120);
-            EXPECT_EQ(call.picture->get_pixel_format(), DT_PIX_FMT_RGB24);
+            ASSERT_TRUE(call.value);
+            EXPECT_EQ(call.value->get_width(), 160);
+            EXPECT_EQ(call.value->get_height(), 120);
+            EXPECT_EQ(call.value->get_pixel_format(), DT_PIX_FMT_RGB24);
         } else {
-            EXPECT_FALSE(call.picture);
+            EXPECT_FALSE(call.value);
         }
         const std::vector<std::string> lines = qmtest::split_lines(log.text());
         ASSERT_EQ(lines.size(), test.logged.size()) << log.text();
@@ -256,7 +228,7 @@ TEST(ReceiveThumbnailAsync, CallsBackExactlyOnceOnAThreadOfItsOwn) {
 }
 
 TEST(ReceiveThumbnailAsync, KeepsTheFileOpenAfterTheCallerLetsGo) {
-    media_handle_ptr handle = media_file::open(fixture("thumb_1080p.mp4").string());
+    media_handle_ptr handle = media_file::open(fixture("thumb_1080p.mp4"));
     auto seen = std::make_shared<calls_seen>();
     auto end = std::make_shared<job_end>();
     std::future<void> ended = end->ended.get_future();
@@ -268,8 +240,8 @@ TEST(ReceiveThumbnailAsync, KeepsTheFileOpenAfterTheCallerLetsGo) {
     std::lock_guard<std::mutex> lock(seen->mutex);
     ASSERT_EQ(seen->calls.size(), 1u);
     EXPECT_EQ(seen->calls.front().result, media_file::Success);
-    ASSERT_TRUE(seen->calls.front().picture);
-    EXPECT_EQ(seen->calls.front().picture->get_height(), 90);
+    ASSERT_TRUE(seen->calls.front().value);
+    EXPECT_EQ(seen->calls.front().value->get_height(), 90);
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ void expect_same_pixels(const video_data& copy, const AVFrame& source, int width
 }
 
 TEST(VideoData, ADeepCopyPacksPaddedRowsAndKeepsThePixels) {
-    AVFramePtr decoded = qmtest::oracle::decode_first_picture(qmtest::oracle::fixture("video_only.mp4"));
+    AVFramePtr decoded = qmtest::oracle::decode_first_picture(qmtest::fixture("video_only.mp4"));
     const std::vector<AVFramePtr> sources = {padded_picture(100, 51), decoded};
     for (const AVFramePtr& source : sources) {
         SCOPED_TRACE(std::to_string(source->width) + "x" + std::to_string(source->height));
@@ -174,7 +174,7 @@ TEST(Picture, ADecodedFrameStartsEmptyAndReleasesWhatItHolds) {
     AVFramePtr frame = dt_create_decoded_frame();
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->data[0], nullptr);
-    AVFramePtr decoded = qmtest::oracle::decode_first_picture(qmtest::oracle::fixture("video_only.mp4"));
+    AVFramePtr decoded = qmtest::oracle::decode_first_picture(qmtest::fixture("video_only.mp4"));
     ASSERT_EQ(av_frame_ref(frame.get(), decoded.get()), 0);
     decoded.reset();
     EXPECT_NE(frame->data[0], nullptr);

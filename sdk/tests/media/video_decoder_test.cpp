@@ -25,9 +25,9 @@
 
 using namespace quillmark;
 using namespace quillmark::media;
-using qmtest::demux::fixture;
-using qmtest::demux::output_of;
-using qmtest::demux::quoted;
+using qmtest::fixture;
+using qmtest::output_of;
+using qmtest::quoted;
 using qmtest::picture::packed_bytes;
 
 namespace {
@@ -91,7 +91,7 @@ typedef std::function<void(edited_packet::fields&)> packet_edit;
 class video_stream {
 public:
     explicit video_stream(const std::string& name, int nth_video = 0)
-        : splitter_(media_splitter_creator::create(fixture(name).string().c_str())) {
+        : splitter_(media_splitter_creator::create(fixture(name).c_str())) {
         int videos = 0;
         for (unsigned i = 0; i < splitter_->get_file_info()->get_streams_count(); ++i) {
             const decoder_info_ptr decoder = splitter_->get_stream_info(i)->get_decoder_info();
@@ -128,19 +128,15 @@ private:
 };
 
 std::string ffprobe(const std::string& name, const std::string& arguments) {
-    return output_of("ffprobe -v error -select_streams v:0 " + arguments + " -of csv=p=0 " +
-                     quoted(fixture(name).string()));
+    return qmtest::ffprobe_output("-select_streams v:0 " + arguments, "csv=p=0", fixture(name));
 }
 
 // Every picture ffmpeg decodes from the first video stream, in its own pixel
 // format, as it comes out of the decoder.
 std::vector<std::string> ffmpeg_pictures(const std::string& name, size_t picture_bytes) {
-    const std::string all = output_of("ffmpeg -nostdin -v error -i " + quoted(fixture(name).string()) +
+    const std::string all = output_of("ffmpeg -nostdin -v error -i " + quoted(fixture(name)) +
                                       " -map 0:v:0 -fps_mode passthrough -f rawvideo -");
-    std::vector<std::string> pictures;
-    for (size_t at = 0; at + picture_bytes <= all.size(); at += picture_bytes)
-        pictures.push_back(all.substr(at, picture_bytes));
-    return pictures;
+    return qmtest::picture::split_pictures(all, picture_bytes);
 }
 
 std::vector<double> numbers(const std::string& text) {
@@ -151,17 +147,6 @@ std::vector<double> numbers(const std::string& text) {
             values.push_back(std::stod(line));
     return values;
 }
-
-class captured_error_log {
-public:
-    captured_error_log() : previous_(dt_log_error.stream) { dt_log_error.reset(&text_); }
-    ~captured_error_log() { dt_log_error.reset(previous_); }
-    std::string text() const { return text_.str(); }
-
-private:
-    std::ostream* previous_;
-    std::ostringstream text_;
-};
 
 struct stream_case {
     const char* file;
@@ -372,7 +357,7 @@ TEST(VideoDecoder, RefusedPacketThrowsIsLoggedAndDecodingGoesOn) {
         const media_packet_ptr corrupt = stream.next([](edited_packet::fields& values) {
             std::fill(values.data.begin(), values.data.end(), 0);
         });
-        captured_error_log log;
+        qmtest::ChannelCapture log(dt_log_error);
         try {
             test.decode(*decoder, corrupt);
             ADD_FAILURE() << "no error";

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <functional>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,25 +24,13 @@ extern "C" {
 #include "media/media_file.h"
 #include "media/video_encoder_creator.h"
 #include "media/video_encoder_queue.h"
-#include "remux_support.h"
+#include "media_test_support.h"
 #include "support/test_support.h"
 
 using namespace quillmark;
 using namespace quillmark::media;
 
 namespace {
-
-class ChannelCapture {
-public:
-    explicit ChannelCapture(dt_log& channel) : channel_(channel), previous_(channel.stream) { channel_.reset(&out_); }
-    ~ChannelCapture() { channel_.reset(previous_); }
-    std::string text() const { return out_.str(); }
-
-private:
-    dt_log& channel_;
-    std::ostream* previous_;
-    std::ostringstream out_;
-};
 
 media_settings_ptr picture_settings(const std::string& codec, int width, int height, const std::string& rate = "1",
                                     const char* pixfmt = "PIX_FMT_YUVJ420P") {
@@ -99,7 +86,7 @@ std::string message_of(const std::function<void()>& action) {
 TEST(VideoEncoder, EncodesTheCoverAsAJpeg) {
     // The cover as the transcoder makes it: a thumbnail 320 pixels wide.
     const video_data_ptr cover = media_file::receive_thumbnail(
-        media_file::open(remuxtest::fixture("h264_aac.mp4")), -1, DT_PIX_FMT_YUVJ420P, 320, 0);
+        media_file::open(qmtest::fixture("h264_aac.mp4")), -1, DT_PIX_FMT_YUVJ420P, 320, 0);
     ASSERT_TRUE(cover);
     ASSERT_EQ(cover->get_width(), 320);
 
@@ -118,8 +105,8 @@ TEST(VideoEncoder, EncodesTheCoverAsAJpeg) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(packets[0]->get_data()), packets[0]->get_size());
     // ffmpeg decodes it without a complaint.
-    EXPECT_EQ(remuxtest::output_of("ffmpeg -nostdin -v error -i " + remuxtest::quoted(path) + " -f null - 2>&1"), "");
-    const auto streams = remuxtest::probe_entries("-show_entries stream=codec_name,width,height,pix_fmt", path);
+    EXPECT_EQ(qmtest::output_of("ffmpeg -nostdin -v error -i " + qmtest::quoted(path) + " -f null - 2>&1"), "");
+    const auto streams = qmtest::probe_entries("-show_entries stream=codec_name,width,height,pix_fmt", path);
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_EQ(streams[0].at("codec_name"), "mjpeg");
     EXPECT_EQ(streams[0].at("width"), "320");
@@ -266,7 +253,7 @@ TEST(VideoEncoder, ReportsItsErrors) {
 }
 
 TEST(VideoEncoder, LogsItsStatisticsWhenDestroyed) {
-    ChannelCapture info(dt_log_info);
+    qmtest::ChannelCapture info(dt_log_info);
     make_encoder(picture_settings("mjpeg", 64, 48)).reset();
     const std::string idle = info.text();
     EXPECT_NE(idle.find("[ffmpeg video encoder] : close"), std::string::npos) << idle;

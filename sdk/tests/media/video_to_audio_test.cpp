@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <locale>
@@ -29,7 +28,6 @@
 #include "core/controller.h"
 #include "core/media_settings.h"
 #include "core/thread_pool.h"
-#include "ffmpeg_oracle.h"
 #include "remux_support.h"
 #include "support/test_support.h"
 
@@ -40,8 +38,8 @@ using quillmark::media_settings_ptr;
 using quillmark::thread_pool;
 using quillmark::media::video_data_ptr;
 using quillmark::media::video_to_audio;
-using remuxtest::LogCapture;
-using remuxtest::fixture;
+using qmtest::LogCapture;
+using qmtest::fixture;
 using State = video_to_audio::State;
 
 namespace {
@@ -177,20 +175,10 @@ std::string text_of(const media_settings& settings) {
     return text.str();
 }
 
-void write_empty(const fs::path& path) { std::ofstream(path.string(), std::ios::binary | std::ios::trunc); }
-
 std::string stream_field(const fs::path& file, int index, const std::string& key) {
-    const auto fields = qmtest::oracle::probe_stream(file, index);
+    const auto fields = qmtest::probe_stream(file, index);
     const auto found = fields.find(key);
     return found == fields.end() ? std::string() : found->second;
-}
-
-std::vector<std::string> lines_naming(const LogCapture& log, const std::string& text) {
-    std::vector<std::string> lines;
-    for (const LogCapture::Line& line : log.lines())
-        if (line.text.find(text) != std::string::npos)
-            lines.push_back(line.text);
-    return lines;
 }
 
 std::string converting_line(const std::string& input, const std::string& output) {
@@ -199,14 +187,6 @@ std::string converting_line(const std::string& input, const std::string& output)
 
 std::string context_of(const std::string& input, const std::string& output) {
     return "<input: " + input + "; output: " + output + ">";
-}
-
-// A test name from any text.
-std::string name_of(std::string text) {
-    for (char& c : text)
-        if (!isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return text;
 }
 
 // --- Copy or transcode --------------------------------------------------------
@@ -229,8 +209,8 @@ void PrintTo(const MethodCase& c, std::ostream* out) {
 
 std::string method_case_name(const testing::TestParamInfo<MethodCase>& info) {
     const MethodCase& c = info.param;
-    return name_of(std::string(c.input) + "_" + (c.preset ? c.preset : "none") + "_" +
-                   (c.bitrate ? c.bitrate : "any") + (c.allow_copy ? "" : "_nocopy"));
+    return qmtest::identifier_of(std::string(c.input) + "_" + (c.preset ? c.preset : "none") + "_" +
+                                 (c.bitrate ? c.bitrate : "any") + (c.allow_copy ? "" : "_nocopy"));
 }
 
 const char* const kMp4Family = "mov,mp4,m4a,3gp,3g2,mj2";
@@ -254,13 +234,13 @@ TEST_P(VideoToAudioMethod, CopiesOnlyAStreamThatFitsThePresetAndTheBitrate) {
     if (c.copied) {
         // A copy reports nothing before its end, and its packets are the source's.
         EXPECT_EQ(reports.size(), 1u);
-        EXPECT_EQ(remuxtest::audio_payloads(output), remuxtest::audio_payloads(input));
+        EXPECT_EQ(qmtest::audio_payloads(output), qmtest::audio_payloads(input));
     } else {
         EXPECT_GE(count_of(reports, video_to_audio::Progress), 3u);
-        EXPECT_NE(remuxtest::audio_payloads(output), remuxtest::audio_payloads(input));
+        EXPECT_NE(qmtest::audio_payloads(output), qmtest::audio_payloads(input));
     }
     EXPECT_EQ(stream_field(output, 0, "codec_name"), c.codec_name);
-    const auto container = conversiontest::container_of(output);
+    const auto container = qmtest::conversion::container_of(output);
     EXPECT_EQ(container.at("format_name"), c.format_name);
     if (*c.brand) {
         EXPECT_EQ(container.at("tag:major_brand"), c.brand);
@@ -340,8 +320,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BitrateCase{"vp8_vorbis.webm", "1", nullptr, 192000}),
     [](const testing::TestParamInfo<BitrateCase>& info) {
         const BitrateCase& c = info.param;
-        return name_of(std::string(c.input) + "_same_" + (c.same ? c.same : "none") + "_rate_" +
-                       (c.bitrate ? (*c.bitrate ? c.bitrate : "empty") : "none"));
+        return qmtest::identifier_of(std::string(c.input) + "_same_" + (c.same ? c.same : "none") + "_rate_" +
+                                     (c.bitrate ? (*c.bitrate ? c.bitrate : "empty") : "none"));
     });
 
 TEST(VideoToAudioTags, MetadataParametersBecomeTagsOfTheOutput) {
@@ -352,8 +332,7 @@ TEST(VideoToAudioTags, MetadataParametersBecomeTagsOfTheOutput) {
 
     expect_single_end(convert_and_wait(fixture("h264_aac.mp4"), output, settings, true), video_to_audio::Finished);
 
-    const std::string tags = remuxtest::output_of("ffprobe -v error -show_entries format_tags=title,artist -of "
-                                                  "compact=p=0 " + remuxtest::quoted(output));
+    const std::string tags = qmtest::ffprobe_output("-show_entries format_tags=title,artist", "compact=p=0", output);
     EXPECT_NE(tags.find("tag:title=Evening tone"), std::string::npos) << tags;
     EXPECT_NE(tags.find("tag:artist=Sine"), std::string::npos) << tags;
 }
@@ -378,7 +357,7 @@ TEST_P(VideoToAudioFailure, EndsWithOneReportAndLeavesTheOutputFile) {
     const std::string input = fixture(c.input);
     // The application creates the output empty before it converts.
     const fs::path output = dir.path() / "out.mp3";
-    write_empty(output);
+    qmtest::write_file(output, "");
     const media_settings_ptr settings = media_settings::create();
     for (const auto& parameter : c.parameters)
         settings->set_param(parameter.first, parameter.second);
@@ -388,8 +367,8 @@ TEST_P(VideoToAudioFailure, EndsWithOneReportAndLeavesTheOutputFile) {
 
     expect_single_end(reports, c.end);
     EXPECT_TRUE(fs::exists(output));
-    EXPECT_EQ(lines_naming(log, converting_line(input, output.string())).size(), 1u);
-    const std::vector<std::string> failures = lines_naming(log, "Cannot convert " + context_of(input, output.string()));
+    EXPECT_EQ(log.containing(converting_line(input, output.string())).size(), 1u);
+    const std::vector<std::string> failures = log.containing("Cannot convert " + context_of(input, output.string()));
     EXPECT_EQ(failures.size(), c.end == video_to_audio::Failed ? 1u : 0u);
 }
 
@@ -457,7 +436,7 @@ TEST_P(VideoToAudioThrowingCallback, AThrowingFinalReportIsLoggedAndNotRepeated)
     controller->wait();
 
     expect_single_end(recorder.reports(), video_to_audio::Finished);
-    const std::vector<std::string> lines = lines_naming(log, "the front end is gone");
+    const std::vector<std::string> lines = log.containing("the front end is gone");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(context_of(input, output)), std::string::npos) << lines[0];
 }
@@ -487,7 +466,7 @@ TEST(VideoToAudioThrowingCallback, AThrowingProgressReportFailsTheJob) {
 
     EXPECT_EQ(states_of(recorder.reports()),
               (std::vector<State>{video_to_audio::Progress, video_to_audio::Failed}));
-    EXPECT_EQ(lines_naming(log, "Cannot convert " + context_of(input, output)).size(), 1u);
+    EXPECT_EQ(log.containing("Cannot convert " + context_of(input, output)).size(), 1u);
 }
 
 // --- Pause, resume, cancel --------------------------------------------------------
@@ -556,8 +535,8 @@ TEST(VideoToAudioControl, APausedJobReportsNothingUntilResumedThenFinishesTheWho
         }
     EXPECT_NEAR(last, 1.0, 0.01);
     expect_single_end(reports, video_to_audio::Finished);
-    const long in = conversiontest::decoded_samples(input);
-    EXPECT_NEAR(conversiontest::decoded_samples(output), in, conversiontest::frame_samples("mp3"));
+    const long in = qmtest::conversion::decoded_samples(input);
+    EXPECT_NEAR(qmtest::conversion::decoded_samples(output), in, qmtest::conversion::frame_samples("mp3"));
 }
 
 TEST(VideoToAudioControl, CancelWhilePausedEndsWithoutResumedAndOpensNothing) {
@@ -596,7 +575,7 @@ TEST_P(VideoToAudioCancelBeforeStart, ReportsCancelledAndWritesNothing) {
     const std::string input = fixture(c.input);
     const fs::path created = dir.path() / "created.mp3";
     const fs::path absent = dir.path() / "absent.mp3";
-    write_empty(created);
+    qmtest::write_file(created, "");
 
     LogCapture log;
     for (const fs::path& output : {created, absent}) {
@@ -614,7 +593,7 @@ TEST_P(VideoToAudioCancelBeforeStart, ReportsCancelledAndWritesNothing) {
         EXPECT_EQ(states_of(recorder.reports()), std::vector<State>{video_to_audio::Cancelled});
         expect_single_end(recorder.reports(), video_to_audio::Cancelled);
         // The job still probes and logs its start.
-        EXPECT_EQ(lines_naming(log, converting_line(input, output.string())).size(), 1u);
+        EXPECT_EQ(log.containing(converting_line(input, output.string())).size(), 1u);
     }
     EXPECT_TRUE(fs::exists(created));
     EXPECT_EQ(fs::file_size(created), 0u);
@@ -651,8 +630,8 @@ TEST(VideoToAudioControl, CancelAndWaitReturnsAfterTheFinalReportAndLeavesAPlaya
     EXPECT_EQ(count_of(reports, video_to_audio::Resumed), 0u);
     expect_single_end(reports, video_to_audio::Cancelled);
     // Three chunks were encoded; the file holds them and ends cleanly.
-    EXPECT_EQ(conversiontest::decode_errors(output), "");
-    const double seconds = conversiontest::decoded_samples(output) / 44100.0;
+    EXPECT_EQ(qmtest::conversion::decode_errors(output), "");
+    const double seconds = qmtest::conversion::decoded_samples(output) / 44100.0;
     EXPECT_GT(seconds, 1.5);
     EXPECT_LT(seconds, 3.5);
 }
@@ -702,7 +681,7 @@ TEST(VideoToAudioControl, EveryReportComesFromOnePoolThreadWhileJobsRunSideBySid
         EXPECT_NE(reports.front().thread, std::this_thread::get_id());
         for (const Report& report : reports)
             EXPECT_EQ(report.thread, reports.front().thread) << job->input;
-        EXPECT_EQ(conversiontest::decode_errors(job->output), "") << job->input;
+        EXPECT_EQ(qmtest::conversion::decode_errors(job->output), "") << job->input;
     }
 }
 
@@ -724,7 +703,7 @@ std::vector<unsigned char> bytes_of(const ThumbnailCase& c, const qmtest::TempDi
     fs::path path = fixture(c.file);
     if (c.make) {
         path = dir.path() / c.file;
-        remuxtest::make_media(c.make, path);
+        qmtest::make_media(c.make, path);
     }
     const std::string text = qmtest::read_file(path);
     return std::vector<unsigned char>(text.begin(), text.end());
@@ -758,7 +737,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VideoToAudioCover, TheCallersPictureBecomesTheCoverOfAnMp3) {
     qmtest::TempDir dir("v2a");
     const fs::path png = dir.path() / "cover.png";
-    remuxtest::make_media("-f lavfi -i testsrc2=size=1024x576 -frames:v 1 -c:v png", png);
+    qmtest::make_media("-f lavfi -i testsrc2=size=1024x576 -frames:v 1 -c:v png", png);
     const std::string text = qmtest::read_file(png);
     const video_data_ptr picture =
         video_to_audio::createThumbnail(std::vector<unsigned char>(text.begin(), text.end()));
@@ -770,12 +749,12 @@ TEST(VideoToAudioCover, TheCallersPictureBecomesTheCoverOfAnMp3) {
         fixture("tone.mp3"), output.string(), settings_of({{"preset", "mp3"}, {"embed-cover", "1"}}), false, picture);
 
     expect_single_end(reports, video_to_audio::Finished);
-    EXPECT_EQ(conversiontest::container_of(output.string()).at("nb_streams"), "2");
+    EXPECT_EQ(qmtest::conversion::container_of(output.string()).at("nb_streams"), "2");
     EXPECT_EQ(stream_field(output, 1, "codec_name"), "mjpeg");
     EXPECT_EQ(stream_field(output, 1, "width"), "320");
     EXPECT_EQ(stream_field(output, 1, "height"), "180");
     EXPECT_EQ(stream_field(output, 1, "DISPOSITION:attached_pic"), "1");
-    EXPECT_EQ(conversiontest::decode_errors(output.string()), "");
+    EXPECT_EQ(qmtest::conversion::decode_errors(output.string()), "");
 }
 
 // --- Rates for sources that report none -------------------------------------------

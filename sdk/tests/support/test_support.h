@@ -1,6 +1,6 @@
 #pragma once
-// Helpers shared by the test programs: temporary folders, reading whole files,
-// splitting text into lines, capturing the console, the calling thread's handle
+// Helpers shared by the test programs: temporary folders, reading and writing
+// whole files, splitting text into lines, capturing the console, the calling thread's handle
 // and checks of clock stamps. Header-only; everything is in namespace qmtest.
 
 #include <pthread.h>
@@ -47,6 +47,12 @@ inline std::string read_file(const boost::filesystem::path& path)
 {
     std::ifstream in(path.string(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Makes the file hold exactly `bytes`, replacing what it held.
+inline void write_file(const boost::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path.string(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The lines of a text without their line feeds; a last line without one counts.
