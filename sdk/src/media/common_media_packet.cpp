@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "media/errors.h"
+#include "media/stored_packet_impl.h"
 
 namespace quillmark {
 namespace media {
@@ -16,9 +17,9 @@ const int padding_size = 64;
 
 // Copies through the getters, which the facade and the Impl share.
 template <class Source>
-class common_media_packet_impl : public media_packet::Impl {
+class common_media_packet_impl : public stored_packet_impl {
 public:
-    explicit common_media_packet_impl(const Source* source) {
+    explicit common_media_packet_impl(const Source* source) : stored_packet_impl(-1, false) {
         if (!source)
             BOOST_THROW_EXCEPTION(errors::invalid_pointer());
         const uint8_t* data = source->get_data();
@@ -50,32 +51,10 @@ public:
         std::free(data_);
     }
 
-    int64_t get_pts() const override { return pts_; }
-    int64_t get_dts() const override { return dts_; }
     const uint8_t* get_data() const override { return data_; }
-    int get_size() const override { return size_; }
-    int get_stream_index() const override { return stream_index_; }
-    int get_flags() const override { return flags_; }
-    int get_duration() const override { return duration_; }
-    int64_t get_byte_pos() const override { return byte_pos_; }
-    dt_media_type_t get_media_type() const override { return media_type_; }
-    bool is_valid() const override { return valid_; }
-    dt_rational_t get_time_base() const override { return time_base_; }
-    dt_rational_t get_frame_rate() const override { return frame_rate_; }
 
 private:
-    int64_t pts_ = 0;
-    int64_t dts_ = 0;
     uint8_t* data_ = nullptr;
-    int size_ = 0;
-    int stream_index_ = 0;
-    int flags_ = 0;
-    int duration_ = 0;
-    int64_t byte_pos_ = -1;
-    dt_media_type_t media_type_ = DT_MEDIA_TYPE_UNKNOWN;
-    bool valid_ = false;
-    dt_rational_t time_base_;
-    dt_rational_t frame_rate_;
 };
 
 }  // namespace

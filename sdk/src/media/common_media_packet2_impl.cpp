@@ -8,7 +8,7 @@ namespace quillmark {
 namespace media {
 
 common_media_packet2_impl::common_media_packet2_impl(allocate_function allocate, free_function free)
-    : allocate_(allocate), free_(free) {}
+    : stored_packet_impl(0, true), allocate_(allocate), free_(free) {}
 
 void common_media_packet2_impl::setter::set_data(boost::shared_array<uint8_t> data, size_t size) {
     impl_->data_.swap(data);

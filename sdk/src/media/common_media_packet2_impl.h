@@ -5,11 +5,12 @@
 
 #include "media/media_packet.h"
 #include "media/media_packet_properties.h"
+#include "media/stored_packet_impl.h"
 
 namespace quillmark {
 namespace media {
 
-class common_media_packet2_impl : public media_packet::Impl {
+class common_media_packet2_impl : public stored_packet_impl {
 public:
     typedef uint8_t* (*allocate_function)(size_t size);
     // Frees *buffer and sets it to null.
@@ -40,32 +41,10 @@ public:
 
     common_media_packet2_impl(allocate_function allocate, free_function free);
 
-    int64_t get_pts() const override { return pts_; }
-    int64_t get_dts() const override { return dts_; }
     const uint8_t* get_data() const override { return data_.get(); }
-    int get_size() const override { return size_; }
-    int get_stream_index() const override { return stream_index_; }
-    int get_flags() const override { return flags_; }
-    int get_duration() const override { return duration_; }
-    int64_t get_byte_pos() const override { return byte_pos_; }
-    dt_media_type_t get_media_type() const override { return media_type_; }
-    bool is_valid() const override { return valid_; }
-    dt_rational_t get_time_base() const override { return time_base_; }
-    dt_rational_t get_frame_rate() const override { return frame_rate_; }
 
 private:
-    int64_t pts_ = 0;
-    int64_t dts_ = 0;
     boost::shared_array<uint8_t> data_;
-    int size_ = 0;
-    int stream_index_ = 0;
-    int flags_ = 0;
-    int duration_ = 0;
-    int64_t byte_pos_ = 0;
-    dt_media_type_t media_type_ = DT_MEDIA_TYPE_UNKNOWN;
-    bool valid_ = true;
-    dt_rational_t time_base_;
-    dt_rational_t frame_rate_;
     allocate_function allocate_;
     free_function free_;
 };

@@ -189,6 +189,12 @@ std::string context_of(const std::string& input, const std::string& output) {
     return "<input: " + input + "; output: " + output + ">";
 }
 
+// Names a parameterised test after the `name` of its case.
+template <typename Case>
+std::string case_name(const testing::TestParamInfo<Case>& info) {
+    return std::string(info.param.name);
+}
+
 // --- Copy or transcode --------------------------------------------------------
 
 struct MethodCase {
@@ -396,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
                     video_to_audio::Failed},
         FailureCase{"bitrate_text_encoder", "tone.mp3", {{"preset", "mp3"}, {"audio-bitrate", "fast"}}, false,
                     video_to_audio::Failed}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    case_name<FailureCase>);
 
 TEST(VideoToAudioFailureWithoutSettings, ANullParameterSetFailsOnce) {
     qmtest::TempDir dir("v2a");
@@ -444,9 +450,7 @@ TEST_P(VideoToAudioThrowingCallback, AThrowingFinalReportIsLoggedAndNotRepeated)
 INSTANTIATE_TEST_SUITE_P(Methods, VideoToAudioThrowingCallback,
                          testing::Values(ThrowingCase{"copy", "tone.mp3", true},
                                          ThrowingCase{"transcode", "tone.mp3", false}),
-                         [](const testing::TestParamInfo<ThrowingCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         case_name<ThrowingCase>);
 
 TEST(VideoToAudioThrowingCallback, AThrowingProgressReportFailsTheJob) {
     qmtest::TempDir dir("v2a");
@@ -603,7 +607,7 @@ TEST_P(VideoToAudioCancelBeforeStart, ReportsCancelledAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Methods, VideoToAudioCancelBeforeStart,
                          testing::Values(CancelCase{"copy", "tone.mp3", true},
                                          CancelCase{"transcode", "tone.mp3", false}),
-                         [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+                         case_name<CancelCase>);
 
 TEST(VideoToAudioControl, CancelAndWaitReturnsAfterTheFinalReportAndLeavesAPlayablePart) {
     qmtest::TempDir dir("v2a");
@@ -732,7 +736,7 @@ INSTANTIATE_TEST_SUITE_P(
         ThumbnailCase{"portrait_png", "-f lavfi -i testsrc2=size=480x640 -frames:v 1 -c:v png", "tall.png", 320, 426},
         ThumbnailCase{"text", nullptr, "not_media.txt", 0, 0},
         ThumbnailCase{"nothing", nullptr, "empty.mp4", 0, 0}),
-    [](const testing::TestParamInfo<ThumbnailCase>& info) { return std::string(info.param.name); });
+    case_name<ThumbnailCase>);
 
 TEST(VideoToAudioCover, TheCallersPictureBecomesTheCoverOfAnMp3) {
     qmtest::TempDir dir("v2a");
