@@ -13,20 +13,29 @@ set(QM_TEST_ENVIRONMENT
   XDG_CACHE_HOME=${QM_TEST_HOME}/cache)
 
 # qm_add_gtest_dir(<library> DIR <folder> LIBS <targets...> [LABELS <extra...>]
-#                  [FIXTURES <ctest fixtures required...>])
+#                  [FIXTURES <ctest fixtures required...>] [DEPENDS <targets...>])
 #
 # Makes one test executable per "<area>_test.cpp" file in the folder, so that a
-# failing area can be built and run on its own. Each discovered test carries the
-# labels <library> and <area>, plus any LABELS given for all of them.
+# failing area can be built and run on its own: the target <library>_<area>_test,
+# and <library>_tests builds every area of the library. Each discovered test
+# carries the labels <library> and <area>, plus any LABELS given for all of them.
+# DEPENDS names what the tests run besides themselves (tools), built with them.
 function(qm_add_gtest_dir library)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS;FIXTURES;DEPENDS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
+  if(NOT TARGET ${library}_tests)
+    add_custom_target(${library}_tests)
+  endif()
   foreach(source IN LISTS test_sources)
     get_filename_component(area ${source} NAME_WE)
     string(REGEX REPLACE "_test$" "" area ${area})
     set(target ${library}_${area}_test)
     add_executable(${target} ${source})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    if(ARG_DEPENDS)
+      add_dependencies(${target} ${ARG_DEPENDS})
+    endif()
+    add_dependencies(${library}_tests ${target})
     # Shared test helpers include as "support/...".
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/sdk/tests)
     gtest_discover_tests(${target}

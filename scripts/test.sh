@@ -1,25 +1,54 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything and runs every test; then
-# builds the libraries again with AddressSanitizer + UndefinedBehaviorSanitizer and
-# with ThreadSanitizer and runs their tests there. Exits non-zero on any failure.
+# builds the libraries' tests again with AddressSanitizer + UndefinedBehaviorSanitizer
+# and with ThreadSanitizer and runs them there. Exits non-zero on any failure.
+# Prints the time of each phase at the end, so that growth shows as it happens.
 #
 #   QM_SKIP_SANITIZERS=1   skip the two sanitized passes (quicker local runs)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
-# Test labels (ctest regular expressions) that also run sanitized: everything
-# under ASan/UBSan, the threaded areas under TSan.
-asan_labels="core|media"
-tsan_labels="core|media_file|remux|thumbnail|video_to_audio|qm_convert|av_source"
 
-"$root/scripts/install-deps.sh"
+# What runs sanitized: every test of the libraries under ASan/UBSan, the
+# threaded areas under TSan. Each pass builds only these tests (and what they
+# link and run), never the rest of the tree.
+asan_libraries=(core media)
+tsan_libraries=(core)
+tsan_media_areas=(media_file remux thumbnail video_to_audio qm_convert av_source)
 
-configure_and_build() {
+# The same sources compile in three trees and in CI's fresh clone beside this
+# one: paths relative to the checkout let ccache share the results.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=true
+
+phases=()
+phase_name=""
+begin_phase() { phase_name=$1; phase_started=$SECONDS; }
+end_phase() {
+  local took=$((SECONDS - phase_started))
+  phases+=("$(printf '%-32s %3d:%02d' "$phase_name" $((took / 60)) $((took % 60)))")
+  phase_name=""
+}
+print_phases() {
+  local status=$?
+  [ -z "$phase_name" ] || { phase_name="$phase_name (failed)"; end_phase; }
+  echo "== phase times"
+  printf '  %s\n' "${phases[@]}"
+  printf '  %-32s %3d:%02d\n' "total" $((SECONDS / 60)) $((SECONDS % 60))
+  exit $status
+}
+trap print_phases EXIT
+
+configure() {
   local dir=$1; shift
   cmake -S "$root" -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; return 1; }
-  cmake --build "$dir" --parallel "$jobs"
+}
+
+build() {
+  local dir=$1; shift
+  cmake --build "$dir" --parallel "$jobs" "$@"
 }
 
 run_ctest() {
@@ -27,21 +56,45 @@ run_ctest() {
   ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --no-tests=error "$@"
 }
 
+# "^(a|b)$": a ctest label expression matching exactly these labels.
+labels_of() { local IFS='|'; echo "^($*)\$"; }
+
+begin_phase "install"
+"$root/scripts/install-deps.sh"
+end_phase
+
 echo "== build and test (RelWithDebInfo)"
-configure_and_build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+begin_phase "build (RelWithDebInfo)"
+configure "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build "$root/build"
+end_phase
+begin_phase "test (RelWithDebInfo)"
 run_ctest "$root/build"
+end_phase
 
 if [ "${QM_SKIP_SANITIZERS:-0}" != 1 ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-  echo "== AddressSanitizer + UndefinedBehaviorSanitizer: $asan_labels"
-  configure_and_build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=address
-  run_ctest "$root/build-asan" -L "$asan_labels"
+  echo "== AddressSanitizer + UndefinedBehaviorSanitizer: ${asan_libraries[*]}"
+  begin_phase "build (ASan+UBSan)"
+  configure "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=address
+  build "$root/build-asan" --target "${asan_libraries[@]/%/_tests}"
+  end_phase
+  begin_phase "test (ASan+UBSan)"
+  run_ctest "$root/build-asan" -L "$(labels_of "${asan_libraries[@]}")"
+  end_phase
 
-  echo "== ThreadSanitizer: $tsan_labels"
-  configure_and_build "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=thread
-  run_ctest "$root/build-tsan" -L "$tsan_labels"
+  echo "== ThreadSanitizer: ${tsan_libraries[*]} ${tsan_media_areas[*]}"
+  tsan_targets=("${tsan_libraries[@]/%/_tests}")
+  for area in "${tsan_media_areas[@]}"; do tsan_targets+=("media_${area}_test"); done
+  begin_phase "build (TSan)"
+  configure "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=thread
+  build "$root/build-tsan" --target "${tsan_targets[@]}"
+  end_phase
+  begin_phase "test (TSan)"
+  run_ctest "$root/build-tsan" -L "$(labels_of "${tsan_libraries[@]}" "${tsan_media_areas[@]}")"
+  end_phase
 fi
 echo "== all tests passed"

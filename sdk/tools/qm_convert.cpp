@@ -1,12 +1,16 @@
 // qm_convert INPUT OUTPUT [--preset mp3|m4a|ogg] [--bitrate BPS | --same-bitrate]
-//            [--no-copy] [--cover] [--pause-at MS --resume-at MS] [--cancel-at MS]
+//            [--no-copy] [--cover] [--pause-at MS] [--resume-at MS|paused]
+//            [--cancel-at MS|paused]
 //
 // Converts the sound of INPUT into OUTPUT through the video-to-audio
 // conversion, with the parameters the application writes: "preset" (mp3 when
 // not given; any other text is passed on as it is), "audio-bitrate" BPS or
 // "same-audio-bitrate" 1, and "embed-cover" 1 with --cover, else 0. The audio
 // stream may be copied unless --no-copy is given. --pause-at, --resume-at and
-// --cancel-at steer the job that many milliseconds after the start.
+// --cancel-at steer the job that many milliseconds after the start; steps at 0
+// are taken as soon as the job is queued. --resume-at paused and --cancel-at
+// paused act once the job has reported Paused (after the timed steps), so a test
+// can steer a job by what it reports, whatever the machine's speed.
 //
 // Prints every report as "<state number> <value>" (0 Progress, 1 Finished,
 // 2 Cancelled, 3 Paused, 4 Resumed, 5 Failed); log lines go to standard
@@ -44,7 +48,8 @@ void all_logs_to_standard_error() {
 
 int usage() {
     std::cerr << "usage: qm_convert INPUT OUTPUT [--preset mp3|m4a|ogg] [--bitrate BPS | --same-bitrate]\n"
-                 "                  [--no-copy] [--cover] [--pause-at MS --resume-at MS] [--cancel-at MS]\n";
+                 "                  [--no-copy] [--cover] [--pause-at MS] [--resume-at MS|paused]\n"
+                 "                  [--cancel-at MS|paused]\n";
     return 64;
 }
 
@@ -55,6 +60,20 @@ bool parse_ms(const std::string& text, long long& ms) {
     return true;
 }
 
+// A request to the job, due at a time after the start or once the job has paused.
+struct Step {
+    bool after_paused;
+    long long ms;
+    std::function<void(Controller&)> act;
+};
+
+// "paused", or a time in milliseconds.
+bool parse_trigger(const std::string& text, bool& after_paused, long long& ms) {
+    after_paused = text == "paused";
+    ms = 0;
+    return after_paused || parse_ms(text, ms);
+}
+
 struct Options {
     std::string input;
     std::string output;
@@ -63,7 +82,7 @@ struct Options {
     bool same_bitrate = false;
     bool allow_copy = true;
     bool cover = false;
-    std::vector<std::pair<long long, std::function<void(Controller&)>>> actions;
+    std::vector<Step> steps;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -72,6 +91,7 @@ bool parse(int argc, char** argv, Options& options) {
         const std::string argument = argv[i];
         const bool has_value = i + 1 < argc;
         long long ms = 0;
+        bool after_paused = false;
         if (argument == "--preset" && has_value) {
             options.preset = argv[++i];
         } else if (argument == "--bitrate" && has_value) {
@@ -83,13 +103,13 @@ bool parse(int argc, char** argv, Options& options) {
         } else if (argument == "--cover") {
             options.cover = true;
         } else if (argument == "--pause-at" && has_value && parse_ms(argv[i + 1], ms)) {
-            options.actions.emplace_back(ms, [](Controller& controller) { controller.pause(); });
+            options.steps.push_back(Step{false, ms, [](Controller& controller) { controller.pause(); }});
             ++i;
-        } else if (argument == "--resume-at" && has_value && parse_ms(argv[i + 1], ms)) {
-            options.actions.emplace_back(ms, [](Controller& controller) { controller.resume(); });
+        } else if (argument == "--resume-at" && has_value && parse_trigger(argv[i + 1], after_paused, ms)) {
+            options.steps.push_back(Step{after_paused, ms, [](Controller& controller) { controller.resume(); }});
             ++i;
-        } else if (argument == "--cancel-at" && has_value && parse_ms(argv[i + 1], ms)) {
-            options.actions.emplace_back(ms, [](Controller& controller) { controller.cancel(); });
+        } else if (argument == "--cancel-at" && has_value && parse_trigger(argv[i + 1], after_paused, ms)) {
+            options.steps.push_back(Step{after_paused, ms, [](Controller& controller) { controller.cancel(); }});
             ++i;
         } else if (argument.compare(0, 2, "--") == 0) {
             return false;
@@ -101,8 +121,9 @@ bool parse(int argc, char** argv, Options& options) {
         return false;
     options.input = paths[0];
     options.output = paths[1];
-    std::stable_sort(options.actions.begin(), options.actions.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(options.steps.begin(), options.steps.end(), [](const Step& a, const Step& b) {
+        return std::make_pair(a.after_paused, a.ms) < std::make_pair(b.after_paused, b.ms);
+    });
     return true;
 }
 
@@ -127,15 +148,20 @@ int main(int argc, char** argv) {
     const boost::shared_ptr<Controller> controller = video_to_audio::convert(
         options.input, options.output, reports.callback(), settings, options.allow_copy, nullptr);
 
-    std::thread timer([&] {
-        for (const auto& action : options.actions) {
-            if (!reports.sleep_until(started + std::chrono::milliseconds(action.first)))
+    auto next = options.steps.cbegin();
+    for (; next != options.steps.cend() && !next->after_paused && next->ms == 0; ++next)
+        next->act(*controller);
+    std::thread steering([&] {
+        for (auto step = next; step != options.steps.cend(); ++step) {
+            const bool due = step->after_paused ? reports.wait_for_paused()
+                                                : reports.sleep_until(started + std::chrono::milliseconds(step->ms));
+            if (!due)
                 return;
-            action.second(*controller);
+            step->act(*controller);
         }
     });
     const video_to_audio::State end = reports.wait_for_end();
-    timer.join();
+    steering.join();
     // The job leaves its worker just after its last report.
     controller->wait();
     return qmtool::exit_code(end);

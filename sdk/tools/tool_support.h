@@ -64,11 +64,13 @@ public:
         return [this](State state, double value) {
             std::lock_guard<std::mutex> lock(mutex_);
             print_report(state, value);
+            if (state == State::Paused)
+                paused_ = true;
             if (is_end(state)) {
                 end_ = state;
                 ended_ = true;
-                changed_.notify_all();
             }
+            changed_.notify_all();
         };
     }
 
@@ -85,10 +87,19 @@ public:
         return !changed_.wait_until(lock, deadline, [this] { return ended_; });
     }
 
+    // Waits until the job has reported Paused (now or earlier); false when it
+    // ended without.
+    bool wait_for_paused() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return paused_ || ended_; });
+        return paused_ && !ended_;
+    }
+
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool ended_ = false;
+    bool paused_ = false;
     State end_ = State::Failed;
 };
 

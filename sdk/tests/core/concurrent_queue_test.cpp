@@ -13,7 +13,7 @@ using quillmark::utils::concurrent_queue;
 
 namespace {
 
-const auto kGenerous = std::chrono::seconds(10);
+const auto kGenerous = std::chrono::seconds(60);
 // Only ever used to show that something is still blocked; a pass never depends on it.
 const auto kBlockedFor = std::chrono::milliseconds(100);
 

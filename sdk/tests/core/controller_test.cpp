@@ -19,7 +19,8 @@ using quillmark::Controller;
 
 namespace {
 
-const auto kGenerous = std::chrono::seconds(10);
+// Only a hang reaches it: sanitizers on a loaded machine are slow, never this slow.
+const auto kGenerous = std::chrono::seconds(60);
 
 // A job loop that follows the worker protocol, stepped one chunk at a time by the
 // test, so that requests can be raised "before the worker looks".
@@ -201,6 +202,8 @@ TEST(Controller, EndWorkWakesEveryWaiter) {
     // The worker honours the cancel at its next safe point.
     while (!Controller::CheckCancel(token))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // A window in which a waiter that woke early would be seen; a correct pool
+    // passes however short it turns out on a loaded machine.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ended = true;
     token->end_work();

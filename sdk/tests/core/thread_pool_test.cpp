@@ -18,7 +18,8 @@ using quillmark::thread_pool;
 
 namespace {
 
-const auto kGenerous = std::chrono::seconds(10);
+// Only a hang reaches it: sanitizers on a loaded machine are slow, never this slow.
+const auto kGenerous = std::chrono::seconds(60);
 const std::string kReportPrefix = "Unexpected exception in working thread: ";
 
 // Counts arrivals; lets tasks hold their workers until the test or enough peers arrive.
@@ -224,7 +225,9 @@ TEST(ThreadPool, DestructionWaitsForTheRunningTaskAndDropsQueuedOnes) {
 
     pool->post([&] {
         started.set_value();
-        // Still running when disposal stops the context; the destructor must wait for the rest.
+        // Still running when disposal stops the context; the destructor must wait
+        // for the rest. The pause after the stop is the window a destructor that
+        // did not wait would be caught in; a waiting one passes whatever it lasts.
         while (!context.stopped())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

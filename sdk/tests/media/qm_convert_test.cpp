@@ -224,10 +224,14 @@ TEST(QmConvert, ExitsWithTheEndItReported) {
         {"rate not a number, copyable", fixture("tone.mp3"), "--preset mp3 --bitrate many", 1, {}, 0, "5 0"},
         {"rate not a number", fixture("h264_aac.mp4"), "--preset mp3 --cover --bitrate many", 1, {}, 0, "5 0"},
         {"cancelled", fixture("h264_aac_10s.mp4"), "--no-copy --cancel-at 0", 2, {}, 0, "2 0"},
-        {"paused and resumed", fixture("h264_aac_10s.mp4"), "--no-copy --pause-at 0 --resume-at 300", 0,
+        // Steered by the reports, not by the clock: a slow probe cannot reorder them.
+        {"paused and resumed", fixture("h264_aac_10s.mp4"), "--no-copy --pause-at 0 --resume-at paused", 0,
          {"3 0", "4 1"}, 1, "1 1"},
-        {"paused and cancelled", fixture("h264_aac_10s.mp4"), "--no-copy --pause-at 0 --cancel-at 300", 2, {"3 0"},
-         0, "2 0"},
+        {"paused and cancelled", fixture("h264_aac_10s.mp4"), "--no-copy --pause-at 0 --cancel-at paused", 2,
+         {"3 0"}, 0, "2 0"},
+        // A pause the job never reaches: the step waiting for it goes with the job.
+        {"copied before any pause", fixture("tone.mp3"), "--preset mp3 --pause-at 0 --cancel-at paused", 0, {}, 0,
+         "1 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,6 +261,7 @@ TEST(QmConvert, RefusesArgumentsItDoesNotKnow) {
         both + " --bitrate 128000 --same-bitrate",
         both + " --pause-at soon",
         both + " --cancel-at -5",
+        both + " --pause-at paused",
         both + " --quality 3",
         both + " " + quoted(output),
     };

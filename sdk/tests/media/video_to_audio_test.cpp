@@ -44,7 +44,9 @@ using State = video_to_audio::State;
 
 namespace {
 
-const std::chrono::seconds kEndTimeout(60);
+// Only a hang reaches it: a 10 s transcode under ThreadSanitizer on a fully
+// loaded machine takes well under a minute.
+const std::chrono::seconds kEndTimeout(240);
 
 // libstdc++ fills the narrow cache of ctype<char> lazily, a benign race that
 // Boost.Format triggers when jobs on several workers log at once; fill it
@@ -519,7 +521,8 @@ TEST(VideoToAudioControl, APausedJobReportsNothingUntilResumedThenFinishesTheWho
     pool.release();
 
     ASSERT_TRUE(recorder.wait_for(video_to_audio::Paused));
-    // Three polls of the paused job.
+    // The window is the behaviour: a paused job stays silent through about three
+    // of its polls. A correct job passes however long the window turns out.
     std::this_thread::sleep_for(std::chrono::milliseconds(350));
     EXPECT_EQ(states_of(recorder.reports()), (std::vector<State>{video_to_audio::Progress, video_to_audio::Paused}));
     EXPECT_FALSE(controller->wait_for_usec(0)) << "a paused job keeps its worker";
