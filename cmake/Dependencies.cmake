@@ -1,6 +1,6 @@
 # Boost 1.81 exactly: 1.74 (Debian's default) lacks Boost.URL.
 find_package(Boost 1.81.0 EXACT CONFIG REQUIRED COMPONENTS
-  system thread log log_setup date_time filesystem iostreams regex locale program_options)
+  system thread log log_setup date_time filesystem iostreams regex locale program_options url)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)

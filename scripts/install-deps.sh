@@ -12,9 +12,12 @@ packages=(
   libboost-regex1.81-dev libboost-random1.81-dev libboost-locale1.81-dev
   libboost-program-options1.81-dev libboost-container1.81-dev libboost-timer1.81-dev
   libboost-chrono1.81-dev libboost-atomic1.81-dev libboost-url1.81-dev
+  libssl-dev clang-14 libclang-rt-14-dev  # TLS of the HTTP library; clang's libFuzzer for scripts/fuzz.sh
   nlohmann-json3-dev
   # media library, and the ffmpeg/ffprobe command-line tools that make test fixtures
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev ffmpeg
+  # loopback peers of the HTTP tests: web servers, proxies, the test CA
+  nginx-light squid tinyproxy dante-server microsocks openssl python3
 )
 
 missing=()
@@ -32,6 +35,14 @@ fi
 echo "install-deps: installing ${#missing[@]} packages: ${missing[*]}"
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+# The web servers and proxies are only run by the tests, privately on loopback
+# ports: keep the packages from starting their system services while installing.
+policy=/usr/sbin/policy-rc.d
+if [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+  $SUDO chmod 755 "$policy"
+  trap '$SUDO rm -f "$policy"' EXIT
+fi
 $SUDO apt-get -o DPkg::Lock::Timeout=900 update -q
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -q \
   --no-install-recommends "${missing[@]}" </dev/null

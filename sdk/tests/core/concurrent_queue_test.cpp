@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/waiting.h"
+
 using quillmark::utils::concurrent_queue;
 
 namespace {
 
-const auto kGenerous = std::chrono::seconds(60);
+using qmtest::kGenerous;
 // Only ever used to show that something is still blocked; a pass never depends on it.
 const auto kBlockedFor = std::chrono::milliseconds(100);
 

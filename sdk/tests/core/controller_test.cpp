@@ -15,12 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/waiting.h"
+
 using quillmark::Controller;
 
 namespace {
 
-// Only a hang reaches it: sanitizers on a loaded machine are slow, never this slow.
-const auto kGenerous = std::chrono::seconds(60);
+using qmtest::kGenerous;
 
 // A job loop that follows the worker protocol, stepped one chunk at a time by the
 // test, so that requests can be raised "before the worker looks".

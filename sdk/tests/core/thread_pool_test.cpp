@@ -14,12 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/waiting.h"
+
 using quillmark::thread_pool;
 
 namespace {
 
-// Only a hang reaches it: sanitizers on a loaded machine are slow, never this slow.
-const auto kGenerous = std::chrono::seconds(60);
+using qmtest::eventually;
+using qmtest::kGenerous;
 const std::string kReportPrefix = "Unexpected exception in working thread: ";
 
 // Counts arrivals; lets tasks hold their workers until the test or enough peers arrive.
@@ -65,17 +67,6 @@ private:
     meeting room_;
     std::atomic<int> met_{0};
 };
-
-template <class Predicate>
-bool eventually(Predicate predicate) {
-    const auto deadline = std::chrono::steady_clock::now() + kGenerous;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // What a worker writes to standard error for a task that threw: the report,
 // with the exception's own text.

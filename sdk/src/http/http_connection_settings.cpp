@@ -1,0 +1,12 @@
+#include "http/http_connection_settings.h"
+
+namespace quillmark::http {
+
+HttpConnectionSettings::HttpConnectionSettings(const HttpConnectionSettings& other)
+    : proxy(other.proxy),
+      openTimeoutMs(other.openTimeoutMs),
+      readTimeoutMs(other.readTimeoutMs),
+      throttleWaitMs(other.throttleWaitMs),
+      maxRedirects(other.maxRedirects) {}
+
+}  // namespace quillmark::http

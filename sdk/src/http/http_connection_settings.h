@@ -1,0 +1,57 @@
+#pragma once
+// The connection settings that a download turns into stream options: proxy,
+// time-outs, throttling pause and redirect limit.
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include <boost/signals2/signal.hpp>
+
+namespace quillmark::http {
+
+enum class ProxyType : std::int32_t {
+    Http = 0,
+    // A tunnel for https; plain http goes through it as through Http.
+    HttpConnect = 1,
+    Socks4 = 2,
+    Socks5 = 3,
+};
+
+struct HttpProxySettings {
+    ProxyType type = ProxyType::Http;
+    std::string address;
+    // A port number or a service name.
+    std::string port = "http";
+    std::string user;
+    std::string password;
+    // A proxy is used only when this is set and the address is not empty.
+    bool enabled = true;
+};
+
+class HttpConnectionSettings {
+public:
+    static constexpr std::int64_t defaultOpenTimeout = 120000;
+    static constexpr std::int64_t defaultReadTimeout = 120000;
+    static constexpr std::int64_t defaultLimiterTimeout = 100;
+
+    HttpConnectionSettings() = default;
+    // Copies everything but the signal: the copy starts without slots.
+    HttpConnectionSettings(const HttpConnectionSettings& other);
+    HttpConnectionSettings& operator=(const HttpConnectionSettings&) = delete;
+    virtual ~HttpConnectionSettings() = default;
+
+    HttpProxySettings proxy;
+    // From the start of the open to the response header.
+    std::int64_t openTimeoutMs = defaultOpenTimeout;
+    // For each body read.
+    std::int64_t readTimeoutMs = defaultReadTimeout;
+    // Pause before the next read while the bandwidth limit is exceeded.
+    std::int64_t throttleWaitMs = defaultLimiterTimeout;
+    // All ones: no limit.
+    std::size_t maxRedirects = std::numeric_limits<std::size_t>::max();
+    boost::signals2::signal<void(const HttpProxySettings&)> proxyChanged;
+};
+
+}  // namespace quillmark::http
