@@ -14,6 +14,8 @@ packages=(
   libboost-chrono1.81-dev libboost-atomic1.81-dev libboost-url1.81-dev
   libssl-dev clang-14 libclang-rt-14-dev  # TLS of the HTTP library; clang's libFuzzer for scripts/fuzz.sh
   nlohmann-json3-dev
+  # emoji library (Qt Core only) and the Unicode emoji data its tests check against
+  qtbase5-dev unicode-data
   # media library, and the ffmpeg/ffprobe command-line tools that make test fixtures
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev ffmpeg
   # loopback peers of the HTTP tests: web servers, proxies, the test CA
