@@ -12,6 +12,22 @@ set(QM_TEST_ENVIRONMENT
   XDG_DATA_HOME=${QM_TEST_HOME}/data
   XDG_CACHE_HOME=${QM_TEST_HOME}/cache)
 
+# qm_add_area_test(<library> <source> <extra sources...>) makes the executable
+# <library>_<area>_test of one "<area>_test.cpp" and adds it to <library>_tests;
+# it sets area and target in the caller.
+function(qm_add_area_test library source)
+  get_filename_component(test_area ${source} NAME_WE)
+  string(REGEX REPLACE "_test$" "" test_area ${test_area})
+  set(test_target ${library}_${test_area}_test)
+  add_executable(${test_target} ${source} ${ARGN})
+  if(NOT TARGET ${library}_tests)
+    add_custom_target(${library}_tests)
+  endif()
+  add_dependencies(${library}_tests ${test_target})
+  set(area ${test_area} PARENT_SCOPE)
+  set(target ${test_target} PARENT_SCOPE)
+endfunction()
+
 # qm_add_gtest_dir(<library> DIR <folder> LIBS <targets...> [LABELS <extra...>]
 #                  [FIXTURES <ctest fixtures required...>] [DEPENDS <targets...>])
 #
@@ -23,19 +39,12 @@ set(QM_TEST_ENVIRONMENT
 function(qm_add_gtest_dir library)
   cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS;FIXTURES;DEPENDS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
-  if(NOT TARGET ${library}_tests)
-    add_custom_target(${library}_tests)
-  endif()
   foreach(source IN LISTS test_sources)
-    get_filename_component(area ${source} NAME_WE)
-    string(REGEX REPLACE "_test$" "" area ${area})
-    set(target ${library}_${area}_test)
-    add_executable(${target} ${source})
+    qm_add_area_test(${library} ${source})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     if(ARG_DEPENDS)
       add_dependencies(${target} ${ARG_DEPENDS})
     endif()
-    add_dependencies(${library}_tests ${target})
     # Shared test helpers include as "support/...".
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/sdk/tests)
     gtest_discover_tests(${target}
@@ -55,5 +64,35 @@ function(qm_add_gtest_dir library)
       "    TIMEOUT 300)\n"
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
+  endforeach()
+endfunction()
+
+# Qt tests of the application side run without a desktop.
+set(QM_QTEST_ENVIRONMENT ${QM_TEST_ENVIRONMENT} QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software)
+
+# qm_add_qtest_dir(<library> DIR <folder> LIBS <targets...> [LABELS <extra...>])
+#
+# The Qt Test counterpart of qm_add_gtest_dir: one executable per
+# "<area>_test.cpp" (target <library>_<area>_test, built by <library>_tests), run
+# by ctest as the test <library>.<area> with the labels <library> and <area>.
+# Test classes live in the .cpp, so moc runs on the test files too. Every
+# program links the ThreadSanitizer suppressions for the system's Qt.
+function(qm_add_qtest_dir library)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS" ${ARGN})
+  file(GLOB test_sources CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
+  # Shared helper headers may declare QObjects: every executable gets them for moc.
+  file(GLOB test_headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+  foreach(source IN LISTS test_sources)
+    qm_add_area_test(${library} ${source} ${test_headers}
+                     ${PROJECT_SOURCE_DIR}/app/tests/support/qt_tsan_suppressions.cpp)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt5::Test Threads::Threads)
+    target_include_directories(${target} PRIVATE ${ARG_DIR})
+    add_test(NAME ${library}.${area} COMMAND ${target})
+    set(labels ${library} ${area} ${ARG_LABELS})
+    set_tests_properties(${library}.${area} PROPERTIES
+      LABELS "${labels}"
+      ENVIRONMENT "${QM_QTEST_ENVIRONMENT}"
+      TIMEOUT 300)
   endforeach()
 endfunction()

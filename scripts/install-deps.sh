@@ -20,6 +20,8 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev ffmpeg
   # loopback peers of the HTTP tests: web servers, proxies, the test CA
   nginx-light squid tinyproxy dante-server microsocks openssl python3
+  # application side: Qt 5.15 with QML, and the QML test module
+  qtdeclarative5-dev qtdeclarative5-dev-tools qml-module-qtquick2 qml-module-qttest
 )
 
 missing=()

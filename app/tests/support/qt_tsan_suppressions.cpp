@@ -1,0 +1,22 @@
+// Linked into every Qt test program.
+//
+// The system's Qt is not built for ThreadSanitizer: the locks of its event queue
+// and of its own threads (Qt Test's watchdog, the QML type loader) are invisible
+// to the checker, so the memory and the wake-up descriptors that those libraries
+// (and GLib, whose main loop runs Qt's event dispatcher) touch through the
+// intercepted C functions show up as races. Only accesses made from inside those
+// libraries are ignored; code built here, Qt's header templates included, is
+// still checked.
+
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_suppressions() {
+    // One line per library: each must name exactly one loaded module.
+    return "called_from_lib:libQt5Core.so\n"
+           "called_from_lib:libQt5Gui.so\n"
+           "called_from_lib:libQt5Qml.so\n"
+           "called_from_lib:libQt5QmlModels.so\n"
+           "called_from_lib:libQt5Quick.so\n"
+           "called_from_lib:libQt5Test.so\n"
+           "called_from_lib:libglib-2.0.so\n";
+}
+#endif
