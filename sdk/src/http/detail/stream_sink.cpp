@@ -1,0 +1,32 @@
+#include "http/detail/stream_sink.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quillmark::http::detail {
+
+stream_sink::stream_sink(boost::shared_ptr<OutputStream> sink) : sink_(std::move(sink)) {}
+
+std::streamsize stream_sink::write(const char* data, std::streamsize size) {
+    if (!sink_)
+        throw std::ios_base::failure("stream_sink: no sink");
+    // OutputStream takes a mutable pointer but never writes through it.
+    char* next = const_cast<char*>(data);
+    unsigned long left = static_cast<unsigned long>(size);
+    while (left != 0) {
+        const unsigned long taken = std::min(sink_->write(left, next), left);
+        if (taken == 0)
+            break;
+        next += taken;
+        left -= taken;
+    }
+    return size;
+}
+
+bool stream_sink::flush() {
+    if (sink_)
+        sink_->flush();
+    return true;
+}
+
+}  // namespace quillmark::http::detail
