@@ -9,15 +9,9 @@
 
 #include <boost/signals2/signal.hpp>
 
-namespace quillmark::http {
+#include "http/proxy_type.h"
 
-enum class ProxyType : std::int32_t {
-    Http = 0,
-    // A tunnel for https; plain http goes through it as through Http.
-    HttpConnect = 1,
-    Socks4 = 2,
-    Socks5 = 3,
-};
+namespace quillmark::http {
 
 struct HttpProxySettings {
     ProxyType type = ProxyType::Http;

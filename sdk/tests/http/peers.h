@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -68,10 +69,26 @@ public:
     {
         return json_.at("static_files").at(path).get<std::uintmax_t>();
     }
+    // The MD5 of a static file as the harness read it from disk, in lower-case hexadecimal.
+    std::string file_md5(const std::string& path) const { return json_.at("static_md5").at(path).get<std::string>(); }
 
     // The scripted peer answers GET /raw/<name> with the file <name> of this
     // folder verbatim; a test may add its own files (under unique names).
     std::string scenario_dir() const { return json_.at("scenario_dir").get<std::string>(); }
+
+    // Makes the scripted peer answer GET /raw/<name> with `bytes`; written whole and
+    // then renamed, so the peer never serves half of it. Returns the URL path.
+    std::string add_scenario(const std::string& name, const std::string& bytes) const
+    {
+        const std::string path = scenario_dir() + "/" + name;
+        {
+            std::ofstream out(path + ".new", std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        if (std::rename((path + ".new").c_str(), path.c_str()) != 0)
+            throw std::runtime_error("cannot write " + path);
+        return "/raw/" + name;
+    }
 
     // Bytes [offset, offset + length) of every pattern file: byte i is i % 251.
     std::string pattern(std::uintmax_t offset, std::size_t length) const

@@ -5,11 +5,12 @@ check any byte range without reading the file: pattern/<size>.bin holds <size>
 bytes where the byte at offset i is i % 251 (a prime, so a slip by a power of
 two shows). text/lines.txt is compressible text for content codings.
 """
+import hashlib
 import os
 import shutil
 
 MODULUS = 251
-PATTERN_SIZES = (1, 1000, 32767, 32768, 32769, 1048576, 4194304)
+PATTERN_SIZES = (1, 1000, 32767, 32768, 32769, 100000, 1048576, 4194304, 20971520)
 HELLO = b"hello, world\n"
 
 
@@ -35,6 +36,15 @@ def make_static(folder):
         with open(path, "wb") as out:
             out.write(data)
     return {name: len(data) for name, data in files.items()}
+
+
+def md5_digests(folder, names):
+    """{name: MD5 of the file as it lies on disk, in hexadecimal}."""
+    digests = {}
+    for name in names:
+        with open(os.path.join(folder, name), "rb") as data:
+            digests[name] = hashlib.md5(data.read()).hexdigest()
+    return digests
 
 
 def copy_scenarios(source, folder):

@@ -172,6 +172,7 @@ def start(layout):
         "names": certs.NAMES,
         "static_dir": layout.static,
         "static_files": files,
+        "static_md5": content.md5_digests(layout.static, files),
         "pattern_modulus": content.MODULUS,
         "scenario_dir": layout.scenarios,
         "log_dir": layout.logs,

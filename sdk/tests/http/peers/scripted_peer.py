@@ -9,6 +9,7 @@ Each connection carries one request, whose head is read up to the blank line:
       cut=N             send only the first N bytes, then close (over TLS without close_notify)
       reset=N           send only the first N bytes, then reset the connection
       stall=N           send only the first N bytes, then stay silent until the client closes
+                        (over TLS its close_notify goes unanswered too)
   GET /echo         200 with the request's head and body as the body
   anything else     404
 The second port serves the same over TLS. Files added to the scenario folder at
@@ -105,10 +106,12 @@ class Handler(socketserver.BaseRequestHandler):
             # Linger with a zero time-out: close() sends RST instead of FIN.
             connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
         elif ending == "stall":
+            # Below the TLS layer, which would answer an alert.
+            raw = super(ssl.SSLSocket, connection) if isinstance(connection, ssl.SSLSocket) else connection
             deadline = time.monotonic() + STALL_LIMIT
             while (left := deadline - time.monotonic()) > 0:
                 connection.settimeout(left)
-                if not connection.recv(65536):
+                if not raw.recv(65536):
                     break
         elif ending is None:
             self.finish_cleanly(connection)

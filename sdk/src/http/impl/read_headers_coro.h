@@ -1,0 +1,164 @@
+#pragma once
+// Writes the request of an HTTP or TLS stream and reads the response header.
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include <boost/asio/coroutine.hpp>
+#include <boost/asio/error.hpp>
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/beast/core/async_base.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/verb.hpp>
+#include <boost/beast/http/write.hpp>
+#include <boost/log/trivial.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/thread/lock_guard.hpp>
+
+#include "core/log_aux.h"
+#include "core/logger.h"
+#include "http/detail/guarded_step.h"
+#include "http/detail/http_base.h"
+#include "http/detail/http_request.h"
+#include "http/detail/trace_text.h"
+#include "http/log_channel.h"
+
+namespace boost::asio::ssl {
+template <typename Stream>
+class stream;
+}  // namespace boost::asio::ssl
+
+namespace quillmark::http::detail {
+
+namespace read_headers {
+
+// The port that the Host field leaves out.
+template <class Stream>
+struct DefaultPort {
+    static const char* value() { return "80"; }
+};
+
+template <class Next>
+struct DefaultPort<boost::asio::ssl::stream<Next>> {
+    static const char* value() { return "443"; }
+};
+
+}  // namespace read_headers
+
+// Completion: void(error_code). Any status is a success; on success the owner's
+// parser holds the response header, and the bytes read past it wait in the
+// owner's buffer. The owner is held for the whole operation.
+template <class Handler, class Stream>
+class HttpBase::ReadHeadersCoro : public boost::beast::stable_async_base<Handler, boost::asio::any_io_executor>,
+                                  public boost::asio::coroutine {
+    using Base = boost::beast::stable_async_base<Handler, boost::asio::any_io_executor>;
+    using HeaderParser = boost::beast::http::response_parser<boost::beast::http::empty_body>;
+    using severity = boost::log::trivial::severity_level;
+
+public:
+    static constexpr std::uint32_t kHeaderLimit = 32768;
+
+    template <class H>
+    ReadHeadersCoro(H&& handler, Stream& stream, const std::string& target, boost::shared_ptr<HttpBase>&& owner)
+        : Base(std::forward<H>(handler), stream.get_executor()),
+          owner_(std::move(owner)),
+          stream_(stream),
+          target_(target),
+          logger_(log::channel, "ReadHeaders", owner_.get()) {
+        guardedStep(
+            handedOff_,
+            [&] {
+                headerParser_ = &boost::beast::allocate_stable<HeaderParser>(*this);
+                logger_.write(severity::trace, "starting coro");
+                if (!owner_) {
+                    logger_.write(severity::warning, "bad owner, target = ", target_);
+                    handedOff_ = true;
+                    this->complete(false, boost::system::error_code(boost::asio::error::bad_descriptor));
+                    return;
+                }
+                // The body is streamed into the caller's buffers, so its size needs no limit.
+                headerParser_->body_limit(boost::none);
+                headerParser_->header_limit(kHeaderLimit);
+                step({});
+            },
+            [&](boost::system::error_code ec) { finish(ec); });
+    }
+
+    ReadHeadersCoro(ReadHeadersCoro&&) = default;
+
+    template <class... Args>
+    void operator()(boost::system::error_code ec, Args&&...) {
+        resumed_ = true;
+        guardedStep(handedOff_, [&] { step(ec); }, [&](boost::system::error_code e) { finish(e); });
+    }
+
+private:
+    void step(boost::system::error_code ec) {
+        BOOST_ASIO_CORO_REENTER(*this) {
+            for (;;) {
+                prepareRequest(ec);
+                if (ec)
+                    break;
+                logger_.write(severity::trace, "emitting request:\n", traceText(request_->base()));
+                BOOST_ASIO_CORO_YIELD {
+                    handedOff_ = true;
+                    boost::beast::http::async_write(stream_, *request_, std::move(*this));
+                }
+                if (ec)
+                    break;
+                owner_->buffer_.consume(owner_->buffer_.size());
+                headerParser_->eager(false);
+                BOOST_ASIO_CORO_YIELD {
+                    handedOff_ = true;
+                    boost::beast::http::async_read_header(stream_, owner_->buffer_, *headerParser_, std::move(*this));
+                }
+                if (ec)
+                    break;
+                logger_.write(severity::trace, "got response:\n", traceText(headerParser_->get().base()));
+                {
+                    // Readers of the header take the mutex; the body parser takes over the
+                    // parsed header and the limits.
+                    boost::lock_guard<boost::mutex> lock(owner_->mutex_);
+                    owner_->parser_.reset();
+                    owner_->parser_.emplace(std::move(*headerParser_));
+                }
+                break;
+            }
+            finish(ec);
+        }
+    }
+
+    void prepareRequest(boost::system::error_code& ec) {
+        HttpRequest request = makeRequest(target_, owner_->options_, owner_->transparent_ == false,
+                                          read_headers::DefaultPort<Stream>::value(), ec);
+        if (ec)
+            return;
+        // A response to HEAD has no body, whatever its length field says.
+        if (request.method() == boost::beast::http::verb::head)
+            headerParser_->skip(true);
+        request_ = &boost::beast::allocate_stable<HttpRequest>(*this, std::move(request));
+    }
+
+    void finish(boost::system::error_code ec) {
+        if (ec)
+            logger_.write(severity::warning, aux::format("coro finished with ec = %1%, %2%, target = %3%", ec,
+                                                         ec.message(), target_));
+        handedOff_ = true;
+        this->complete(resumed_, ec);
+    }
+
+    boost::shared_ptr<HttpBase> owner_;
+    Stream& stream_;
+    std::string target_;
+    HeaderParser* headerParser_ = nullptr;
+    HttpRequest* request_ = nullptr;
+    logger_t<false> logger_;
+    bool resumed_ = false;
+    bool handedOff_ = false;
+};
+
+}  // namespace quillmark::http::detail
