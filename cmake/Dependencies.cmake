@@ -8,4 +8,4 @@ find_package(GTest REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
   libavformat>=59 libavcodec>=59 libavutil>=57 libswresample>=4 libswscale>=6)
 # The application side: Qt 5.15 with QML; Qt Test drives its tests.
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Qml Quick Test)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets DBus Qml Quick Test LinguistTools)

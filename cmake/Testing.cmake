@@ -67,28 +67,36 @@ function(qm_add_gtest_dir library)
   endforeach()
 endfunction()
 
-# Qt tests of the application side run without a desktop.
+# Qt tests of the application side run without a desktop. Every Qt program of
+# the tests links the sanitizer suppressions for the system's Qt.
+set(QM_QTEST_SUPPORT_SOURCES
+  ${PROJECT_SOURCE_DIR}/app/tests/support/qt_tsan_suppressions.cpp
+  ${PROJECT_SOURCE_DIR}/app/tests/support/qt_lsan_suppressions.cpp)
 set(QM_QTEST_ENVIRONMENT ${QM_TEST_ENVIRONMENT} QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software)
 
-# qm_add_qtest_dir(<library> DIR <folder> LIBS <targets...> [LABELS <extra...>])
+# qm_add_qtest_dir(<library> DIR <folder> LIBS <targets...> [LABELS <extra...>]
+#                  [SESSION_BUS <areas...>])
 #
 # The Qt Test counterpart of qm_add_gtest_dir: one executable per
 # "<area>_test.cpp" (target <library>_<area>_test, built by <library>_tests), run
 # by ctest as the test <library>.<area> with the labels <library> and <area>.
-# Test classes live in the .cpp, so moc runs on the test files too. Every
-# program links the ThreadSanitizer suppressions for the system's Qt.
+# Test classes live in the .cpp, so moc runs on the test files too. The areas
+# named in SESSION_BUS run on a private D-Bus session bus of their own.
 function(qm_add_qtest_dir library)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS;SESSION_BUS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
   # Shared helper headers may declare QObjects: every executable gets them for moc.
   file(GLOB test_headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
   foreach(source IN LISTS test_sources)
-    qm_add_area_test(${library} ${source} ${test_headers}
-                     ${PROJECT_SOURCE_DIR}/app/tests/support/qt_tsan_suppressions.cpp)
+    qm_add_area_test(${library} ${source} ${test_headers} ${QM_QTEST_SUPPORT_SOURCES})
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt5::Test Threads::Threads)
     target_include_directories(${target} PRIVATE ${ARG_DIR})
-    add_test(NAME ${library}.${area} COMMAND ${target})
+    if(area IN_LIST ARG_SESSION_BUS)
+      add_test(NAME ${library}.${area} COMMAND dbus-run-session -- $<TARGET_FILE:${target}>)
+    else()
+      add_test(NAME ${library}.${area} COMMAND ${target})
+    endif()
     set(labels ${library} ${area} ${ARG_LABELS})
     set_tests_properties(${library}.${area} PROPERTIES
       LABELS "${labels}"

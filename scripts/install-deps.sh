@@ -22,6 +22,7 @@ packages=(
   nginx-light squid tinyproxy dante-server microsocks openssl python3
   # application side: Qt 5.15 with QML, and the QML test module
   qtdeclarative5-dev qtdeclarative5-dev-tools qml-module-qtquick2 qml-module-qttest
+  qttools5-dev qttools5-dev-tools dbus  # base library: lrelease for translated texts; session bus of the reveal test
 )
 
 missing=()

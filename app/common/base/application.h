@@ -1,0 +1,65 @@
+#pragma once
+// The application object: a QApplication that runs once per user. A second
+// start finds the first through a shared-memory segment named by the
+// single-instance key and leaves its command line there; the first polls the
+// segment every second and emits messageAvailable. It also routes Qt's own
+// messages into the log, reports re-activations, and shuts the log down when
+// it goes.
+//
+// The segment holds 1,024 bytes: "0" when empty, else "1" and the message in
+// UTF-8 up to a zero byte or the end. The first instance also holds a lock
+// that the kernel releases at its death, so a segment left behind by a crashed
+// instance is taken over instead of being mistaken for a running one.
+
+#include <QApplication>
+#include <QSharedMemory>
+#include <QString>
+#include <QStringList>
+
+#include "base/instance_lock.h"
+
+class QEvent;
+
+namespace Base {
+
+class Application : public QApplication {
+    Q_OBJECT
+
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    // Runs once (later calls return false and change nothing). True when
+    // another instance runs; otherwise this one becomes the first and polls
+    // for messages, unless the segment cannot be made, which is logged and
+    // leaves it running alone.
+    bool initialize(const QString& key, bool installMessageHandler);
+    bool isRunning() const;
+    // Second instance only: leaves `message` for the first, cut to fit, over
+    // any message still waiting. No acknowledgement.
+    bool sendMessage(const QString& message);
+
+    // argv decoded from the local 8-bit encoding.
+    static QStringList argumentList(int& argc, char** argv);
+    static Application* instance();
+
+signals:
+    void messageAvailable(QString message);
+    // Every activation after the first.
+    void dockIconClicked();
+
+public slots:
+    void checkForMessage();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    bool m_initialized = false;
+    bool m_running = false;
+    bool m_activatedBefore = false;
+    InstanceLock m_lock;
+    QSharedMemory m_segment;
+};
+
+}  // namespace Base

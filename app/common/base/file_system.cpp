@@ -1,0 +1,221 @@
+#include "base/file_system.h"
+
+#include <limits>
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUuid>
+
+#include "base/linux/linux_file_system.h"
+
+namespace Base {
+
+namespace {
+
+QString uuidText() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// A dangling link is something at that path too: writing there would follow it.
+bool existsAt(const QFileInfo& info) {
+    return info.exists() || info.isSymLink();
+}
+
+bool existsAt(const QString& path) {
+    return existsAt(QFileInfo(path));
+}
+
+QDir::Filters entryFilter(bool recursive) {
+    QDir::Filters filter = QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    if (recursive)
+        filter |= QDir::Dirs;
+    return filter;
+}
+
+bool copyLink(const QFileInfo& source, const QString& target) {
+    QString linkTarget = source.symLinkTarget();
+    linkTarget.remove(source.absolutePath() + QLatin1Char('/'));
+    return QFile::link(linkTarget, target);
+}
+
+}  // namespace
+
+FileSystem::FileSystem(QObject* parent) : QObject(parent) {}
+
+QString FileSystem::changeFilePathExt(const QString& filepath, const QString& ext) {
+    const QFileInfo info(filepath);
+    return QDir(info.path()).filePath(info.completeBaseName() + ext);
+}
+
+QString FileSystem::generateFileName(const QString& ext) {
+    return uuidText() + ext;
+}
+
+QString FileSystem::generateFilePath(const QString& directory, const QString& filename, const QString& ext) {
+    return QDir(directory).filePath(filterInvalidSymbols(filename) + ext);
+}
+
+QString FileSystem::generateUniqueFilePath(const QString& directory, const QString& filename, const QString& ext) {
+    QString baseName = filterInvalidSymbols(filename);
+    // An empty base name would make a hidden file such as ".mp3".
+    if (baseName.isEmpty())
+        baseName = uuidText();
+    const QDir folder(directory);
+    const QString first = folder.absoluteFilePath(baseName + ext);
+    if (!existsAt(first))
+        return first;
+    for (int n = 2; n <= 9999; ++n) {
+        const QString candidate = folder.absoluteFilePath(QStringLiteral("%1 (%2)%3").arg(baseName).arg(n).arg(ext));
+        if (!existsAt(candidate))
+            return candidate;
+    }
+    return QString();
+}
+
+QString FileSystem::generatePartFilePath(const QString& path) {
+    const QFileInfo info(path);
+    return QDir(info.path()).filePath(filterInvalidSymbols(info.completeBaseName()) + QLatin1Char('.') + uuidText() +
+                                      QStringLiteral(".part"));
+}
+
+QString FileSystem::filterInvalidSymbols(const QString& name, bool directory) {
+    static const QRegularExpression removed(QStringLiteral("[:?]"));
+    static const QRegularExpression separators(QStringLiteral("[*/|\"<>\\n\\t\\r\\\\]+"));
+    QString result = name;
+    result.remove(removed);
+    result.replace(separators, QStringLiteral(" "));
+    return result.trimmed();
+}
+
+QString FileSystem::validatePath(const QString& basename, bool isFile) {
+    return basename;
+}
+
+QString FileSystem::validateDirBaseName(const QString& basename) {
+    return filterInvalidSymbols(basename);
+}
+
+QString FileSystem::cropBaseName(const QString& baseName, int extraSymbols) {
+    if (extraSymbols <= 0)
+        return baseName;
+    const int cut = extraSymbols + 1;  // room for the tilde
+    if (baseName.size() > cut)
+        return baseName.left(baseName.size() - cut) + QLatin1Char('~');
+    return baseName;
+}
+
+int FileSystem::countExtraSymbols(const QString& path, const QStringList& fileNames) {
+    return 0;
+}
+
+bool FileSystem::isLengthLimitExists() {
+    return false;
+}
+
+int FileSystem::maxPathLength() {
+    return std::numeric_limits<int>::max();
+}
+
+int FileSystem::maxSelectablePathLength() {
+    return std::numeric_limits<int>::max();
+}
+
+int FileSystem::recommendedMaxPathLength() {
+    return std::numeric_limits<int>::max();
+}
+
+QString FileSystem::location(QStandardPaths::StandardLocation location, bool isWritable, bool makeDirectory) {
+    QString path;
+    if (isWritable) {
+        path = QStandardPaths::writableLocation(location);
+        if (!path.isEmpty())
+            path = QDir(path).filePath(QCoreApplication::applicationName());
+    } else {
+        const QStringList paths = QStandardPaths::standardLocations(location);
+        if (!paths.isEmpty())
+            path = paths.first();
+    }
+    if (makeDirectory && !QDir().mkpath(path))
+        return QString();
+    return path;
+}
+
+QString FileSystem::location(Location location, const QString& subDirectory) {
+    if (location != ResourcesLocation)
+        return QString();
+    QDir folder(QCoreApplication::applicationDirPath());
+    folder.cd(QStringLiteral("../Resources"));
+    if (!subDirectory.isEmpty())
+        folder.cd(subDirectory);
+    return folder.absolutePath();
+}
+
+bool FileSystem::copy(const QString& source, const QString& target, bool overwrite, bool recursive) {
+    const QFileInfo info(source);
+    if (!existsAt(info))
+        return false;
+
+    if (info.isSymLink() || !info.isDir()) {
+        if (overwrite && existsAt(target)) {
+            QFile existing(target);
+            if (!QFileInfo(target).isSymLink() && !(existing.permissions() & QFileDevice::WriteUser))
+                existing.setPermissions(existing.permissions() | QFileDevice::WriteUser);
+            if (!existing.remove())
+                return false;
+        }
+        if (info.isSymLink())
+            return copyLink(info, target);
+        return QFile::copy(source, target);
+    }
+
+    if (!QDir().mkpath(target))
+        return false;
+    const QDir from(source);
+    const QDir to(target);
+    for (const QString& name : from.entryList(entryFilter(recursive))) {
+        if (!copy(from.filePath(name), to.filePath(name), overwrite, recursive))
+            return false;
+    }
+    return true;
+}
+
+bool FileSystem::remove(const QString& path, bool contentOnly, bool recursive) {
+    const QFileInfo info(path);
+    if (!existsAt(info))
+        return false;
+    if (info.isSymLink() || !info.isDir())
+        return QFile::remove(path);
+
+    QDir folder(path);
+    if (recursive && !contentOnly)
+        return folder.removeRecursively();
+    for (const QString& name : folder.entryList(entryFilter(recursive))) {
+        if (!remove(folder.filePath(name), false, recursive))
+            return false;
+    }
+    if (contentOnly)
+        return true;
+    return QDir().rmdir(path);
+}
+
+void FileSystem::show(const QString& path) {
+    const QFileInfo info(path);
+    if (!existsAt(info))
+        return;
+    if (info.isDir())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    else
+        Linux::LinuxFileSystem::show(info.absoluteFilePath());
+}
+
+void FileSystem::open(const QString& path) {
+    if (existsAt(path))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+}  // namespace Base

@@ -1,0 +1,21 @@
+#pragma once
+// Facts about the running Linux system: the distribution from os-release and
+// the user's territory from the locale variables.
+
+#include <QString>
+
+namespace Base {
+namespace Linux {
+
+class LinuxPlatform {
+public:
+    // os-release's ID and VERSION_ID ("debian", "12"); empty when missing.
+    static QString distributionId();
+    static QString distributionVersion();
+    // The territory of the first set one of LC_ALL, LC_MESSAGES and LANG:
+    // "DE" of "de_DE.UTF-8@euro", "419" of "es_419"; empty for "C" and the like.
+    static QString territory();
+};
+
+}  // namespace Linux
+}  // namespace Base

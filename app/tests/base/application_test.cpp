@@ -1,0 +1,290 @@
+#include "base/application.h"
+
+#include <memory>
+
+#include <QApplicationStateChangeEvent>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSharedMemory>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+#include <QtTest>
+
+#include "base/log.h"
+#include "log_file.h"
+
+using Base::Application;
+
+namespace {
+
+// Waits that only a hang reaches.
+constexpr int generous = 60000;
+
+QString uniqueKey() {
+    return QStringLiteral("qm-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString helperPath() {
+    return qEnvironmentVariable("QM_TOOLS_DIR") + QStringLiteral("/single_instance_helper");
+}
+
+// One run of the helper program, read line by line.
+class Helper {
+public:
+    explicit Helper(const QStringList& arguments) {
+        m_process.setProgram(helperPath());
+        m_process.setArguments(arguments);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+    }
+    ~Helper() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.closeWriteChannel();
+            if (!m_process.waitForFinished(generous))
+                m_process.kill();
+            m_process.waitForFinished(generous);
+        }
+    }
+
+    // The next line it writes; empty when it ends or hangs first. Waits
+    // without running this process's event loop, so its own poll stays still.
+    QString nextLine() {
+        const QDeadlineTimer deadline(generous);
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(int(deadline.remainingTime()))) {
+        }
+        QString line = QString::fromUtf8(m_process.readLine());
+        if (line.endsWith(QLatin1Char('\n')))
+            line.chop(1);
+        return line;
+    }
+
+    // Its exit code once it has ended by itself, else -1.
+    int exitCode() {
+        if (!m_process.waitForFinished(generous) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+
+    void killHard() {
+        m_process.kill();  // SIGKILL: no destructor, no detach
+        QVERIFY(m_process.waitForFinished(generous));
+    }
+
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+// The segment's bytes as another process sees them.
+QByteArray segmentBytes(const QString& key, int count) {
+    QSharedMemory probe(key);
+    if (!probe.attach(QSharedMemory::ReadOnly))
+        return QByteArray("<not attached>");
+    probe.lock();
+    const QByteArray bytes(static_cast<const char*>(probe.constData()), count);
+    probe.unlock();
+    return bytes;
+}
+
+QString logLineWith(const QString& path, const QString& text) {
+    for (const QString& line : basetest::logFileLines(path)) {
+        if (line.contains(text))
+            return line;
+    }
+    return QString();
+}
+
+}  // namespace
+
+class ApplicationTest : public QObject {
+    Q_OBJECT
+
+private:
+    QString m_key;
+    QTemporaryDir m_dataHome;
+
+    Application* app() { return Application::instance(); }
+
+    // Sends through a second start and waits until this instance has the text.
+    QString relay(const QStringList& arguments) {
+        QSignalSpy received(app(), &Application::messageAvailable);
+        Helper second(QStringList{"send", m_key} + arguments);
+        if (second.nextLine() != QLatin1String("running") || second.exitCode() != 0)
+            return QStringLiteral("<second start failed>");
+        if (!received.wait(generous) || received.count() != 1)
+            return QStringLiteral("<nothing received>");
+        return received.at(0).at(0).toString();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(basetest::useOwnDataFolder(m_dataHome));
+        QVERIFY(app());
+        Base::Log::initialize({});
+        m_key = uniqueKey();
+    }
+
+    void firstStart() {
+        QVERIFY(!app()->initialize(m_key, true));
+        QVERIFY(!app()->isRunning());
+        QCOMPARE(segmentBytes(m_key, 1), QByteArray("0"));
+
+        const auto* poll = app()->findChild<QTimer*>(QStringLiteral("singleInstancePoll"));
+        QVERIFY(poll);
+        QVERIFY(poll->isActive());
+        QCOMPARE(poll->interval(), 1000);
+        QVERIFY(!poll->isSingleShot());
+
+        // Later calls change nothing.
+        QVERIFY(!app()->initialize(uniqueKey(), false));
+        QVERIFY(!app()->isRunning());
+        QCOMPARE(app()->findChildren<QTimer*>(QStringLiteral("singleInstancePoll")).size(), 1);
+
+        // Only a second instance sends.
+        QVERIFY(!app()->sendMessage(QStringLiteral("to nobody")));
+        QCOMPARE(segmentBytes(m_key, 1), QByteArray("0"));
+    }
+
+    void secondStartWritesItsMessage() {
+        // Until this process's event loop runs, the message stays as written.
+        Helper second({"send", m_key, "a", "b"});
+        QCOMPARE(second.nextLine(), QStringLiteral("running"));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(segmentBytes(m_key, 5), QByteArray("1a b\0", 5));
+
+        QSignalSpy received(app(), &Application::messageAvailable);
+        QVERIFY(received.wait(generous));
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("a b"));
+        QCOMPARE(segmentBytes(m_key, 1), QByteArray("0"));
+    }
+
+    void messages_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("arguments joined") << QStringList{"--messages", "/tmp/a b.mp4"} << "--messages /tmp/a b.mp4";
+        QTest::newRow("utf-8") << QStringList{"Grüße", "日本"} << "Grüße 日本";
+        QTest::newRow("empty") << QStringList() << "";
+        const QString longest(1023, QLatin1Char('x'));
+        QTest::newRow("1,023 bytes fit") << QStringList{longest} << longest;
+        QTest::newRow("longer is cut") << QStringList{QString(1500, QLatin1Char('y'))} << QString(1023, 'y');
+        // A multi-byte character cut in the middle decodes as a replacement.
+        QTest::newRow("cut inside a character") << QStringList{QString(1022, 'z') + QStringLiteral("é")}
+                                                << QString(1022, 'z') + QChar(QChar::ReplacementCharacter);
+    }
+
+    void messages() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        QCOMPARE(relay(arguments), expected);
+    }
+
+    void activation() {
+        QSignalSpy clicked(app(), &Application::dockIconClicked);
+        QApplicationStateChangeEvent active(Qt::ApplicationActive);
+        QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+        QCoreApplication::sendEvent(app(), &active);
+        QCOMPARE(clicked.count(), 0);
+        QCoreApplication::sendEvent(app(), &inactive);
+        QCOMPARE(clicked.count(), 0);
+        QCoreApplication::sendEvent(app(), &active);
+        QCOMPARE(clicked.count(), 1);
+        QCoreApplication::sendEvent(app(), &active);
+        QCOMPARE(clicked.count(), 2);
+    }
+
+    void messageHandler_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("severity");
+        QTest::newRow("debug") << int(QtDebugMsg) << "debug";
+        QTest::newRow("info") << int(QtInfoMsg) << "info";
+        QTest::newRow("warning") << int(QtWarningMsg) << "warning";
+        QTest::newRow("critical") << int(QtCriticalMsg) << "error";
+    }
+
+    void messageHandler() {
+        QFETCH(int, type);
+        QFETCH(QString, severity);
+        const QString text = QStringLiteral("qt %1 message with %2 inside").arg(severity, "%1");
+        const QMessageLogger logger("f.cpp", 3, "g");
+        switch (type) {
+        case QtDebugMsg:
+            logger.debug("%s", qPrintable(text));
+            break;
+        case QtInfoMsg:
+            logger.info("%s", qPrintable(text));
+            break;
+        case QtWarningMsg:
+            logger.warning("%s", qPrintable(text));
+            break;
+        default:
+            logger.critical("%s", qPrintable(text));
+        }
+        const QString expected = QStringLiteral("[%1] %2 (f.cpp:3, g)").arg(severity, text);
+        QVERIFY(QTest::qWaitFor([&] { return logLineWith(Base::Log::logFile(), text).endsWith(expected); }, generous));
+
+        QMessageLogger(nullptr, 0, nullptr).warning("no context");
+        QVERIFY(QTest::qWaitFor(
+            [&] { return logLineWith(Base::Log::logFile(), "no context").endsWith("[warning] no context (:0, )"); },
+            generous));
+    }
+
+    // The fatal record reaches the file before the process aborts.
+    void fatalMessage() {
+        Helper helper({"fatal", uniqueKey()});
+        const QString logFile = helper.nextLine();
+        QVERIFY(!logFile.isEmpty());
+        QVERIFY(helper.process().waitForFinished(generous));
+        QCOMPARE(helper.process().exitStatus(), QProcess::CrashExit);
+        QVERIFY2(logLineWith(logFile, "fatal from the helper").contains("[fatal] fatal from the helper ("),
+                 qPrintable(logFile));
+    }
+
+    // A first instance killed without cleaning up leaves its segment behind; the
+    // next start takes it over instead of handing its arguments to nobody.
+    void restartAfterKill() {
+        const QString key = uniqueKey();
+        auto first = std::make_unique<Helper>(QStringList{"first", key});
+        QCOMPARE(first->nextLine(), QStringLiteral("first"));
+        {
+            Helper second({"send", key, "before"});
+            QCOMPARE(second.nextLine(), QStringLiteral("running"));
+            QCOMPARE(second.exitCode(), 0);
+        }
+        QCOMPARE(first->nextLine(), QStringLiteral("message before"));
+
+        first->killHard();
+        first.reset();
+        QSharedMemory leftover(key);
+        QVERIFY2(leftover.attach(QSharedMemory::ReadOnly), "the segment outlives its killed owner");
+
+        Helper restarted({"first", key});
+        QCOMPARE(restarted.nextLine(), QStringLiteral("first"));
+        Helper second({"send", key, "after"});
+        QCOMPARE(second.nextLine(), QStringLiteral("running"));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(restarted.nextLine(), QStringLiteral("message after"));
+    }
+
+    void argumentList() {
+        char program[] = "audrel";
+        char latin[] = "Gr\xc3\xbc\xc3\x9f" "e";
+        char plain[] = "--log=app_Gui=d";
+        char* argv[] = {program, latin, plain, nullptr};
+        int argc = 3;
+        QCOMPARE(Application::argumentList(argc, argv),
+                 (QStringList{"audrel", QString::fromLocal8Bit(latin), "--log=app_Gui=d"}));
+    }
+};
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    ApplicationTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "application_test.moc"

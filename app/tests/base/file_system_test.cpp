@@ -1,0 +1,322 @@
+#include "base/file_system.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Base::FileSystem;
+
+namespace {
+
+const QRegularExpression uuidPattern(
+    QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+
+void writeFile(const QString& path, const QByteArray& contents = "x") {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(contents);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every entry under `root`, as relative paths, links marked with "->" and their
+// target text.
+QStringList tree(const QString& root) {
+    QStringList entries;
+    const QDir base(root);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        QString entry = base.relativeFilePath(path);
+        if (info.isSymLink())
+            entry += QStringLiteral(" -> ") + QFile::decodeName(QFile::encodeName(info.symLinkTarget()));
+        else if (info.isDir())
+            entry += QLatin1Char('/');
+        entries << entry;
+    }
+    entries.sort();
+    return entries;
+}
+
+QString linkText(const QString& path) {
+    char buffer[4096];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
+    return length < 0 ? QString() : QFile::decodeName(QByteArray(buffer, static_cast<int>(length)));
+}
+
+}  // namespace
+
+class FileSystemTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QCoreApplication::setOrganizationName(QStringLiteral("example.org"));
+        QCoreApplication::setApplicationName(QStringLiteral("Audrel"));
+    }
+
+    void filterInvalidSymbols_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("colon and question mark removed") << "a:b?c" << "abc";
+        QTest::newRow("one blank per run") << "a/b\\c" << "a b c";
+        QTest::newRow("run of mixed separators") << "a*|\"<>\n\t\r\\b" << "a b";
+        QTest::newRow("trimmed") << "  a<>b  " << "a b";
+        QTest::newRow("only removed characters") << ":?::" << "";
+        QTest::newRow("only separators") << "<>" << "";
+        QTest::newRow("ordinary name") << "Song - Live (2019).mp3" << "Song - Live (2019).mp3";
+        QTest::newRow("unicode kept") << "Grüße 日本" << "Grüße 日本";
+    }
+
+    void filterInvalidSymbols() {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(FileSystem::filterInvalidSymbols(name), expected);
+        QCOMPARE(FileSystem::filterInvalidSymbols(name, true), expected);
+        QCOMPARE(FileSystem::validateDirBaseName(name), expected);
+    }
+
+    void uniqueFilePath_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ext");
+        // A pattern for the file name chosen, "%1" standing for a UUID.
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free") << QStringList() << QStringList() << "song" << ".mp3" << "song.mp3";
+        QTest::newRow("taken") << QStringList{"song.mp3"} << QStringList() << "song" << ".mp3" << "song (2).mp3";
+        QTest::newRow("taken by a folder") << QStringList() << QStringList{"song.mp3"} << "song" << ".mp3"
+                                           << "song (2).mp3";
+        QTest::newRow("next free number") << QStringList{"song.mp3", "song (2).mp3", "song (3).mp3"} << QStringList()
+                                          << "song" << ".mp3" << "song (4).mp3";
+        QTest::newRow("filtered name") << QStringList() << QStringList() << "a:b/c" << ".m4a" << "ab c.m4a";
+        QTest::newRow("no name, no extension") << QStringList() << QStringList() << "" << "" << "%1";
+        QTest::newRow("no name") << QStringList() << QStringList() << "" << ".ogg" << "%1.ogg";
+        // Not the hidden file ".mp3".
+        QTest::newRow("name of removed characters") << QStringList() << QStringList() << "::??" << ".mp3" << "%1.mp3";
+        QTest::newRow("name of separators") << QStringList() << QStringList() << " <> " << ".mp3" << "%1.mp3";
+    }
+
+    void uniqueFilePath() {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, folders);
+        QFETCH(QString, name);
+        QFETCH(QString, ext);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        for (const QString& file : files)
+            writeFile(dir.filePath(file));
+        for (const QString& folder : folders)
+            QVERIFY(QDir(dir.path()).mkpath(folder));
+
+        const QString path = FileSystem::generateUniqueFilePath(dir.path(), name, ext);
+        QCOMPARE(QFileInfo(path).path(), QDir(dir.path()).absolutePath());
+        QVERIFY(!QFileInfo::exists(path));
+        const QString fileName = QFileInfo(path).fileName();
+        if (expected.contains(QLatin1String("%1"))) {
+            const QString uuid = fileName.left(fileName.size() - ext.size());
+            QVERIFY2(uuidPattern.match(uuid).hasMatch(), qPrintable(fileName));
+            QCOMPARE(fileName, expected.arg(uuid));
+        } else {
+            QCOMPARE(fileName, expected);
+        }
+    }
+
+    void uniqueFilePathTreatsDanglingLinkAsTaken() {
+        QTemporaryDir dir;
+        QVERIFY(QFile::link(dir.filePath("missing-target"), dir.filePath("song.mp3")));
+        QCOMPARE(FileSystem::generateUniqueFilePath(dir.path(), "song", ".mp3"), dir.filePath("song (2).mp3"));
+    }
+
+    void uniqueFilePathWhenAllAreTaken() {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("a.txt"));
+        for (int n = 2; n <= 9999; ++n)
+            writeFile(dir.filePath(QStringLiteral("a (%1).txt").arg(n)));
+        QCOMPARE(FileSystem::generateUniqueFilePath(dir.path(), "a", ".txt"), QString());
+        QVERIFY(QFile::remove(dir.filePath("a (9999).txt")));
+        QCOMPARE(FileSystem::generateUniqueFilePath(dir.path(), "a", ".txt"), dir.filePath("a (9999).txt"));
+    }
+
+    void generatedNames() {
+        const QString name = FileSystem::generateFileName(".mp3");
+        QVERIFY(name.endsWith(".mp3"));
+        QVERIFY(uuidPattern.match(name.chopped(4)).hasMatch());
+        QVERIFY(FileSystem::generateFileName() != FileSystem::generateFileName());
+
+        QCOMPARE(FileSystem::generateFilePath("/music", "a:b|c", ".mp3"), QStringLiteral("/music/ab c.mp3"));
+
+        const QString part = FileSystem::generatePartFilePath("/data/movie.tar.gz");
+        QVERIFY2(QRegularExpression("^/data/movie\\.tar\\.[0-9a-f-]{36}\\.part$").match(part).hasMatch(),
+                 qPrintable(part));
+        QVERIFY(FileSystem::generatePartFilePath("/data/a.b") != FileSystem::generatePartFilePath("/data/a.b"));
+    }
+
+    void changeFilePathExt_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("replaced") << "/music/song.wav" << ".mp3" << "/music/song.mp3";
+        QTest::newRow("last dot only") << "/music/movie.tar.gz" << ".zip" << "/music/movie.tar.zip";
+        QTest::newRow("dropped") << "/music/song.wav" << "" << "/music/song";
+        QTest::newRow("no suffix") << "/music/song" << ".mp3" << "/music/song.mp3";
+    }
+
+    void changeFilePathExt() {
+        QFETCH(QString, path);
+        QFETCH(QString, ext);
+        QFETCH(QString, expected);
+        QCOMPARE(FileSystem::changeFilePathExt(path, ext), expected);
+    }
+
+    void cropBaseName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("cropped") << "abcdef" << 2 << "abc~";
+        QTest::newRow("too short") << "abc" << 2 << "abc";
+        QTest::newRow("zero") << "abcdef" << 0 << "abcdef";
+        QTest::newRow("negative") << "abcdef" << -3 << "abcdef";
+    }
+
+    void cropBaseName() {
+        QFETCH(QString, name);
+        QFETCH(int, extra);
+        QFETCH(QString, expected);
+        QCOMPARE(FileSystem::cropBaseName(name, extra), expected);
+    }
+
+    void noLengthLimits() {
+        QVERIFY(!FileSystem::isLengthLimitExists());
+        QCOMPARE(FileSystem::countExtraSymbols("/a/b", {"c", "d"}), 0);
+        QCOMPARE(FileSystem::maxPathLength(), 2147483647);
+        QCOMPARE(FileSystem::maxSelectablePathLength(), 2147483647);
+        QCOMPARE(FileSystem::recommendedMaxPathLength(), 2147483647);
+        QCOMPARE(FileSystem::validatePath("a:b"), QStringLiteral("a:b"));
+    }
+
+    void standardLocations() {
+        const QString home = QDir::homePath();
+        const QString music = FileSystem::location(QStandardPaths::MusicLocation, true, false);
+        QCOMPARE(music, QDir(QStandardPaths::writableLocation(QStandardPaths::MusicLocation)).filePath("Audrel"));
+        QVERIFY(!QFileInfo::exists(music));
+        QCOMPARE(FileSystem::location(QStandardPaths::MusicLocation),
+                 QStandardPaths::standardLocations(QStandardPaths::MusicLocation).value(0));
+        QVERIFY(!FileSystem::location(QStandardPaths::MusicLocation).endsWith("Audrel"));
+
+        // The tests' private data folder; the application name comes twice.
+        const QString data = FileSystem::location(QStandardPaths::AppDataLocation, true, true);
+        QCOMPARE(data, qEnvironmentVariable("XDG_DATA_HOME") + "/example.org/Audrel/Audrel");
+        QVERIFY(QFileInfo(data).isDir());
+        QVERIFY(data.startsWith(home));
+    }
+
+    void locationThatCannotBeMade() {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("file"));
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("file")));
+        const QString data = FileSystem::location(QStandardPaths::GenericDataLocation, true, true);
+        qputenv("XDG_DATA_HOME", saved);
+        QCOMPARE(data, QString());
+    }
+
+    void resourcesLocation() {
+        const QDir bin(QCoreApplication::applicationDirPath());
+        // The build tree has no Resources folder beside bin: the folder stays at bin.
+        QVERIFY(!bin.exists("../Resources"));
+        QCOMPARE(FileSystem::location(FileSystem::ResourcesLocation), bin.absolutePath());
+        QCOMPARE(FileSystem::location(FileSystem::Location(1)), QString());
+    }
+
+    void copyTree() {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("source");
+        writeFile(source + "/a.txt", "a");
+        writeFile(source + "/.hidden", "h");
+        writeFile(source + "/sub/b.txt", "b");
+        writeFile(source + "/sub/deeper/c.txt", "c");
+        QVERIFY(QFile::link("a.txt", source + "/relative-link"));
+        QVERIFY(QFile::link(source + "/sub", source + "/absolute-link-to-sibling"));
+
+        QVERIFY(FileSystem::copy(source, dir.filePath("copy")));
+        QCOMPARE(readFile(dir.filePath("copy/sub/deeper/c.txt")), QByteArray("c"));
+        QCOMPARE(readFile(dir.filePath("copy/.hidden")), QByteArray("h"));
+        // Links stay links, and a link to a sibling points at the copy's sibling.
+        QVERIFY(QFileInfo(dir.filePath("copy/relative-link")).isSymLink());
+        QCOMPARE(linkText(dir.filePath("copy/relative-link")), QStringLiteral("a.txt"));
+        QCOMPARE(linkText(dir.filePath("copy/absolute-link-to-sibling")), QStringLiteral("sub"));
+        QCOMPARE(tree(dir.filePath("copy")).size(), tree(source).size());
+
+        QVERIFY(FileSystem::copy(source, dir.filePath("flat"), false, false));
+        QCOMPARE(tree(dir.filePath("flat")),
+                 (QStringList{".hidden", "a.txt", "relative-link -> " + dir.filePath("flat/a.txt")}));
+    }
+
+    void copyOverwrite() {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("new.txt"), "new");
+        writeFile(dir.filePath("old.txt"), "old");
+        QVERIFY(!FileSystem::copy(dir.filePath("new.txt"), dir.filePath("old.txt")));
+        QCOMPARE(readFile(dir.filePath("old.txt")), QByteArray("old"));
+
+        QFile::setPermissions(dir.filePath("old.txt"), QFileDevice::ReadOwner);
+        QVERIFY(FileSystem::copy(dir.filePath("new.txt"), dir.filePath("old.txt"), true));
+        QCOMPARE(readFile(dir.filePath("old.txt")), QByteArray("new"));
+
+        QVERIFY(!FileSystem::copy(dir.filePath("missing"), dir.filePath("x")));
+        QVERIFY(!QFileInfo::exists(dir.filePath("x")));
+    }
+
+    void removeTree() {
+        QTemporaryDir dir;
+        const QString root = dir.filePath("root");
+        writeFile(root + "/a.txt");
+        writeFile(root + "/.hidden");
+        writeFile(root + "/sub/b.txt");
+        writeFile(dir.filePath("outside/keep.txt"));
+        QVERIFY(QFile::link(dir.filePath("outside"), root + "/link-to-outside"));
+
+        // Not recursive: the files go, then the folder fails. A link to a
+        // folder is listed as a folder, so it stays too.
+        QVERIFY(!FileSystem::remove(root, false, false));
+        QCOMPARE(tree(root), (QStringList{"link-to-outside -> " + dir.filePath("outside"), "sub/", "sub/b.txt"}));
+
+        writeFile(root + "/c.txt");
+        QVERIFY(FileSystem::remove(root, true));
+        QVERIFY(QFileInfo(root).isDir());
+        QCOMPARE(tree(root), QStringList());
+
+        writeFile(root + "/sub/d.txt");
+        QVERIFY(QFile::link(dir.filePath("outside"), root + "/link-to-outside"));
+        QVERIFY(QFile::link(dir.filePath("outside/keep.txt"), root + "/sub/link-to-file"));
+        QVERIFY(FileSystem::remove(root));
+        QVERIFY(!QFileInfo::exists(root));
+        // Links are never followed.
+        QVERIFY(QFileInfo::exists(dir.filePath("outside/keep.txt")));
+
+        QVERIFY(!FileSystem::remove(root));
+        writeFile(dir.filePath("file"));
+        QVERIFY(FileSystem::remove(dir.filePath("file")));
+        QVERIFY(QFile::link(dir.filePath("nowhere"), dir.filePath("dangling")));
+        QVERIFY(FileSystem::remove(dir.filePath("dangling")));
+        QVERIFY(!QFileInfo(dir.filePath("dangling")).isSymLink());
+    }
+};
+
+QTEST_GUILESS_MAIN(FileSystemTest)
+#include "file_system_test.moc"

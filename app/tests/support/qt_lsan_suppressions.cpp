@@ -1,0 +1,17 @@
+// Linked into every Qt test program.
+//
+// The system's Qt 5.15 offscreen platform plugin, on which the tests run, never
+// deletes the screen and cursor it creates when the GUI application object
+// starts. Only allocations made under that plugin are ignored; seeing its frames
+// needs the full unwinder on allocation, because the system's Qt is built
+// without frame pointers.
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libqoffscreen.so\n";
+}
+#endif
