@@ -2,11 +2,14 @@
 # Fuzzes the HTTP library with clang's libFuzzer under AddressSanitizer and
 # UndefinedBehaviorSanitizer, for a bounded time, from a small seed corpus
 # written here. Targets: http_parsers_fuzz (header, cookie, URL and text
-# parsers) and http_reading_fuzz (the HTTP stream's response header and body
-# reading steps). Builds in its own tree, build-fuzz; not part of
-# scripts/test.sh. Exits non-zero when an input makes the target crash, hang,
-# throw what it must not or disagree with its reference; the input is kept in
-# build-fuzz/fuzz/<target>/ (crash-*, timeout-*, ...).
+# parsers), http_reading_fuzz (the HTTP stream's response header and body
+# reading steps), http_decoding_fuzz (Content-Encoding lists and compressed
+# bodies through the decoders, under a cap) and http_proxy_fuzz (the CONNECT,
+# SOCKS4 and SOCKS5 steps against replies from a peer on 127.0.0.1). Builds in
+# its own tree, build-fuzz; not part of scripts/test.sh. Exits non-zero when
+# an input makes the target crash, hang, throw what it must not or disagree
+# with its reference; the input is kept in build-fuzz/fuzz/<target>/ (crash-*,
+# timeout-*, ...).
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET]    default 60 http_parsers_fuzz
 set -euo pipefail
@@ -54,6 +57,32 @@ http_reading_fuzz)
   seed no-body '\x10\x10HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\n'
   seed continue '\x03\x03HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\nno'
   seed bad-chunk '\x01\x01HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfffffffffffffffff\r\n'
+  ;;
+http_proxy_fuzz)
+  # One byte: operation (low seven bits modulo 3: CONNECT, SOCKS4, SOCKS5),
+  # 0x80 for a login; then the proxy's replies.
+  seed tunnel '\x00HTTP/1.1 200 Connection established\r\n\r\n'
+  seed tunnel-407 '\x80HTTP/1.0 407 Proxy Authentication Required\r\nContent-Length: 3\r\n\r\nno!'
+  seed socks4 '\x01\x00\x5a\x00\x00\x00\x00\x00\x00'
+  seed socks4-refused '\x01\x00\x5b\x00\x00\x00\x00\x00\x00'
+  seed socks5 '\x02\x05\x00\x05\x00\x00\x01\x7f\x00\x00\x01\x00\x50'
+  seed socks5-login '\x82\x05\x02\x01\x00\x05\x00\x00\x03\x04name\x00\x50'
+  seed socks5-ipv6 '\x02\x05\x00\x05\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x01\xbb'
+  ;;
+http_decoding_fuzz)
+  # The Content-Encoding value, a newline, then the body.
+  python3 - "$seeds" <<'PY'
+import gzip, os, sys, zlib
+text = b'lines of text that compress well ' * 200
+def seed(name, coding, body):
+    open(os.path.join(sys.argv[1], name), 'wb').write(coding + b'\n' + body)
+seed('gzip', b'gzip', gzip.compress(text))
+seed('deflate', b'deflate', zlib.compress(text))
+seed('stacked', b'deflate, x-gzip', gzip.compress(zlib.compress(text)))
+seed('bomb', b'gzip', gzip.compress(bytes(4 << 20)))
+seed('cut', b'GZIP', gzip.compress(text)[:-5])
+seed('identity', b'identity , Identity', text)
+PY
   ;;
 *)
   echo "unknown target $target" >&2

@@ -7,6 +7,8 @@ HttpConnectionSettings::HttpConnectionSettings(const HttpConnectionSettings& oth
       openTimeoutMs(other.openTimeoutMs),
       readTimeoutMs(other.readTimeoutMs),
       throttleWaitMs(other.throttleWaitMs),
-      maxRedirects(other.maxRedirects) {}
+      maxRedirects(other.maxRedirects),
+      maxDecompressedBytes(other.maxDecompressedBytes),
+      maxContentCodings(other.maxContentCodings) {}
 
 }  // namespace quillmark::http

@@ -45,6 +45,9 @@ public:
     std::int64_t throttleWaitMs = defaultLimiterTimeout;
     // All ones: no limit.
     std::size_t maxRedirects = std::numeric_limits<std::size_t>::max();
+    // Caps on decoding a response body; a body past them ends the download with an error.
+    std::uint64_t maxDecompressedBytes = std::uint64_t(256) << 20;
+    std::size_t maxContentCodings = 4;
     boost::signals2::signal<void(const HttpProxySettings&)> proxyChanged;
 };
 

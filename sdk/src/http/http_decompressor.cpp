@@ -17,7 +17,8 @@ enum class Decoder { gzip, zlib };
 }  // namespace
 
 boost::shared_ptr<OutputStream> HttpDecompressor::create(boost::string_view contentEncoding,
-                                                         const boost::shared_ptr<OutputStream>& sink) {
+                                                         const boost::shared_ptr<OutputStream>& sink,
+                                                         const DecompressionLimits& limits) {
     using boost::beast::iequals;
     std::vector<Decoder> decoders;
     for (const auto coding : boost::beast::http::token_list(contentEncoding)) {
@@ -26,6 +27,8 @@ boost::shared_ptr<OutputStream> HttpDecompressor::create(boost::string_view cont
         else if (iequals(coding, "deflate"))
             decoders.push_back(Decoder::zlib);
         else if (!iequals(coding, "identity"))
+            return boost::shared_ptr<OutputStream>();
+        if (decoders.size() > limits.maxCodings)
             return boost::shared_ptr<OutputStream>();
     }
 
@@ -38,7 +41,7 @@ boost::shared_ptr<OutputStream> HttpDecompressor::create(boost::string_view cont
             pipeline->pushZlibDecompressor();
     }
     if (sink)
-        pipeline->pushSink(sink);
+        pipeline->pushSink(sink, limits.maxBytes);
     return pipeline;
 }
 

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "core/output_stream.h"
+#include "http/detail/pipeline_stream_impl.h"
+#include "http/detail/stream_sink.h"
+#include "encoder.h"
 #include "http/file_stream_lazy.h"
 #include "http/string_output_stream.h"
 #include "media/errors.h"
@@ -20,55 +23,9 @@
 
 using quillmark::OutputStream;
 using quillmark::http::HttpDecompressor;
+using qmtest::Encoder;
 
 namespace {
-
-// Encodes with python's gzip and zlib modules: each argument after the two
-// file names is one coding, applied in the order given.
-const char* const kEncoder = R"(import gzip, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-for coding in sys.argv[3:]:
-    if coding == 'gzip':
-        data = gzip.compress(data)
-    elif coding == 'zlib':
-        data = zlib.compress(data)
-    elif coding == 'raw':
-        packer = zlib.compressobj(wbits=-15)
-        data = packer.compress(data) + packer.flush()
-    else:
-        sys.exit('unknown coding ' + coding)
-open(sys.argv[2], 'wb').write(data)
-)";
-
-class Encoder {
-public:
-    Encoder() { qmtest::write_file(folder_.path() / "encode.py", kEncoder); }
-
-    // `plain` with the codings of `applied` applied one after the other by python.
-    std::string encode(const std::string& plain, const std::vector<std::string>& applied) const {
-        std::string command = "python3 " + quoted("encode.py") + " " + quoted("plain") + " " + quoted("encoded");
-        for (const std::string& coding : applied)
-            command += " " + coding;
-        return run(plain, command);
-    }
-
-    // `plain` as the gzip program compresses it from a named file (its header then carries the name).
-    std::string gzipProgram(const std::string& plain) const {
-        return run(plain, "gzip -c " + quoted("plain") + " > " + quoted("encoded"));
-    }
-
-private:
-    std::string quoted(const char* name) const { return "'" + (folder_.path() / name).string() + "'"; }
-
-    std::string run(const std::string& plain, const std::string& command) const {
-        qmtest::write_file(folder_.path() / "plain", plain);
-        boost::filesystem::remove(folder_.path() / "encoded");
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return qmtest::read_file(folder_.path() / "encoded");
-    }
-
-    qmtest::TempDir folder_{"decompressor"};
-};
 
 // Text that compresses well, interleaved with noise that does not.
 std::string plainBody(std::size_t size) {
@@ -107,6 +64,10 @@ public:
 private:
     unsigned long limit_;
 };
+
+quillmark::http::detail::PipelineStreamImpl& finishOf(const boost::shared_ptr<OutputStream>& pipeline) {
+    return dynamic_cast<quillmark::http::detail::PipelineStreamImpl&>(*pipeline);
+}
 
 unsigned long writeAll(OutputStream& stream, std::string bytes) {
     return stream.write(bytes.size(), &bytes[0]);
@@ -341,6 +302,106 @@ TEST(Decompressor, FeedsAStringStreamSink) {
     writeAll(*pipeline, Encoder().encode(plain, {"gzip"}));
     pipeline->flush();
     EXPECT_TRUE(text->str() == plain);
+}
+
+// A small body that expands without end stops at the cap, with its own error.
+TEST(Decompressor, CapStopsADecompressionBomb) {
+    const std::string bomb = Encoder().encode(std::string(std::size_t(64) << 20, '\0'), {"gzip"});
+    ASSERT_LT(bomb.size(), std::size_t(1) << 20);
+    auto sink = boost::make_shared<RecordingSink>();
+    quillmark::http::DecompressionLimits limits;
+    limits.maxBytes = std::uint64_t(1) << 20;
+    auto pipeline = HttpDecompressor::create("gzip", sink, limits);
+
+    EXPECT_THROW(writeAll(*pipeline, bomb), quillmark::http::detail::decompressed_size_exceeded);
+    EXPECT_LE(sink->offered.size(), limits.maxBytes);
+}
+
+TEST(Decompressor, DefaultCapIsSafeAndARaisedCapPasses) {
+    EXPECT_EQ(quillmark::http::DecompressionLimits().maxBytes, std::uint64_t(256) << 20);
+    const std::string plain = plainBody(300000);
+    auto sink = boost::make_shared<RecordingSink>();
+    quillmark::http::DecompressionLimits limits;
+    limits.maxBytes = plain.size();
+    auto pipeline = HttpDecompressor::create("gzip", sink, limits);
+    writeAll(*pipeline, Encoder().encode(plain, {"gzip"}));
+    EXPECT_NO_THROW(finishOf(pipeline).finish());
+    EXPECT_TRUE(sink->offered == plain);
+}
+
+struct CodingCount {
+    const char* header;
+    std::size_t maxCodings;
+    bool made;
+};
+
+class DecompressorCodingCount : public ::testing::TestWithParam<CodingCount> {};
+
+TEST_P(DecompressorCodingCount, StackedCodingsAreCapped) {
+    quillmark::http::DecompressionLimits limits;
+    limits.maxCodings = GetParam().maxCodings;
+    const auto pipeline = HttpDecompressor::create(GetParam().header, boost::make_shared<RecordingSink>(), limits);
+    EXPECT_EQ(static_cast<bool>(pipeline), GetParam().made);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, DecompressorCodingCount,
+                         ::testing::Values(CodingCount{"gzip, gzip, deflate, gzip", 4, true},
+                                           CodingCount{"gzip, gzip, deflate, gzip, gzip", 4, false},
+                                           CodingCount{"gzip, gzip, deflate, gzip, gzip", 5, true},
+                                           CodingCount{"identity, identity, identity, identity, identity, gzip", 1,
+                                                       true}));
+
+struct EndOfBody {
+    const char* name;
+    const char* header;
+    std::vector<std::string> applied;
+    // Bytes left off the end of the encoded body.
+    std::size_t drop;
+    bool fails;
+};
+
+class DecompressorEndOfBody : public ::testing::TestWithParam<EndOfBody> {};
+
+// What the decoders find only at the end of the data is reported by finish().
+TEST_P(DecompressorEndOfBody, FinishReportsABodyCutShort) {
+    const std::string plain = plainBody(100000);
+    std::string encoded = Encoder().encode(plain, GetParam().applied);
+    encoded.resize(encoded.size() - std::min(GetParam().drop, encoded.size()));
+    auto sink = boost::make_shared<RecordingSink>();
+    auto pipeline = HttpDecompressor::create(GetParam().header, sink);
+    if (!encoded.empty())
+        writeAll(*pipeline, encoded);
+    if (GetParam().fails) {
+        EXPECT_ANY_THROW(finishOf(pipeline).finish());
+    } else {
+        EXPECT_NO_THROW(finishOf(pipeline).finish());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, DecompressorEndOfBody,
+    ::testing::Values(EndOfBody{"gzip_whole", "gzip", {"gzip"}, 0, false},
+                      EndOfBody{"deflate_whole", "deflate", {"zlib"}, 0, false},
+                      EndOfBody{"gzip_without_footer", "gzip", {"gzip"}, 8, true},
+                      EndOfBody{"gzip_last_byte_missing", "gzip", {"gzip"}, 1, true},
+                      EndOfBody{"gzip_half", "gzip", {"gzip"}, 1000, true},
+                      EndOfBody{"deflate_without_checksum", "deflate", {"zlib"}, 4, true},
+                      EndOfBody{"deflate_half", "deflate", {"zlib"}, 1000, true},
+                      EndOfBody{"stacked_cut", "deflate, gzip", {"zlib", "gzip"}, 300, true},
+                      EndOfBody{"identity", "identity", {}, 0, false}),
+    [](const ::testing::TestParamInfo<EndOfBody>& info) { return std::string(info.param.name); });
+
+TEST(Decompressor, FinishPassesAnEmptyBody) {
+    auto pipeline = HttpDecompressor::create("gzip", boost::make_shared<RecordingSink>());
+    EXPECT_NO_THROW(finishOf(pipeline).finish());
+}
+
+// A sink that stops taking bytes (a full disk) is noticed, though the chain reports all written.
+TEST(Decompressor, SinkThatTakesNothingIsNoticed) {
+    const std::string plain = plainBody(20000);
+    auto pipeline = HttpDecompressor::create("gzip", boost::make_shared<RecordingSink>(0));
+    writeAll(*pipeline, Encoder().encode(plain, {"gzip"}));
+    EXPECT_TRUE(finishOf(pipeline).sinkFellShort());
 }
 
 }  // namespace

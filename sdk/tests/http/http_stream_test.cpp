@@ -106,8 +106,9 @@ TEST_F(HttpStreamTest, ConnectionFailures) {
         {"an unknown service", {}, "no-such-service", boost::asio::error::service_not_found, true},
         {"an unknown proxy type", {{"proxy", "true"}, {"proxy.type", "4"}}, "80",
          boost::asio::error::operation_not_supported, false},
-        {"a tunnelling proxy (SOCKS5)", {{"proxy", "true"}, {"proxy.type", " 3 "}}, "80",
-         boost::asio::error::operation_not_supported, false},
+        {"a SOCKS5 proxy that nothing serves",
+         {{"proxy", "true"}, {"proxy.type", " 3 "}, {"proxy.address", "127.0.0.1"}, {"proxy.port", closedPort()}},
+         "80", boost::asio::error::connection_refused, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -111,9 +111,10 @@ TEST_F(HttpsStream, RefusesAPlainTextPeer) {
     EXPECT_EQ(ec.category(), boost::asio::error::get_ssl_category()) << ec.message();
 }
 
-// A forwarding proxy would see the request in clear; the tunnel it needs is not available.
+// A forwarding proxy would see the request in clear: https goes only through a
+// tunnel (type 1, proxy_peers_test.cpp).
 TEST_F(HttpsStream, NeverSendsThroughAForwardingProxy) {
-    for (const int type : {0, 1}) {
+    for (const int type : {0}) {
         const std::string target = "/hello.txt?forwarded=" + std::to_string(type);
         auto options = optionsFor(peers().url("nginx", "https", target, "localhost"));
         options.put("proxy", true);

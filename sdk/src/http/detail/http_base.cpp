@@ -23,4 +23,11 @@ boost::optional<unsigned> HttpBase::status() const {
     return boost::none;
 }
 
+boost::optional<std::size_t> HttpBase::bodyRoom() const {
+    boost::lock_guard<boost::mutex> lock(mutex_);
+    if (!parser_ || !parser_->get().body().data)
+        return boost::none;
+    return parser_->get().body().size;
+}
+
 }  // namespace quillmark::http::detail

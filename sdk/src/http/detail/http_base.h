@@ -45,11 +45,16 @@ public:
     // The status of the response header; none before it was read.
     boost::optional<unsigned> status() const;
 
+    // Room left in the caller's buffer of the body read in flight: it shrinks with
+    // every socket read that brings body bytes. None outside a read.
+    boost::optional<std::size_t> bodyRoom() const;
+
     // The stream as its operations hold it; empty once it is being destroyed.
     virtual boost::shared_ptr<HttpBase> trackingPtr() = 0;
 
     // Connects `socket` as the "proxy" options say: directly to host and service,
-    // or to a forwarding proxy (plain http only). Completion: void(error_code).
+    // to a forwarding proxy (plain http only), through a CONNECT tunnel (https with
+    // HttpConnect), SOCKS4 or SOCKS5. Completion: void(error_code).
     // A stream connects once: later calls complete with in_progress.
     template <bool Tls, class Handler>
     void asyncConnect(TcpSocket& socket, const std::string& host, const std::string& service, Handler&& handler);

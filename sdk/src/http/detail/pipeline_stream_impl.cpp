@@ -1,6 +1,7 @@
 #include "http/detail/pipeline_stream_impl.h"
 
 #include <ios>
+#include <type_traits>
 #include <utility>
 
 #include <boost/iostreams/filter/gzip.hpp>
@@ -23,10 +24,23 @@ public:
     failure_noting(const Link& link, std::exception_ptr& failure) : Link(link), failure_(&failure) {}
 
     // Filters are given the next link first, devices only the bytes.
-    template <class... Args>
-    std::streamsize write(Args&&... args) {
+    template <class Sink>
+    std::streamsize write(Sink& sink, const char* data, std::streamsize size) {
+        return noting([&] { return Link::write(sink, data, size); }, size);
+    }
+    std::streamsize write(const char* data, std::streamsize size) {
+        return noting([&] { return Link::write(data, size); }, size);
+    }
+
+    // zlib's close takes a body that stops short of its end for a complete one.
+    template <class Sink>
+    void close(Sink& sink, std::ios_base::openmode mode) {
         try {
-            return Link::write(std::forward<Args>(args)...);
+            if constexpr (std::is_same_v<Link, boost::iostreams::zlib_decompressor>) {
+                if (mode == std::ios_base::out && decoded_ && !this->eof())
+                    throw boost::iostreams::zlib_error(boost::iostreams::zlib::data_error);
+            }
+            Link::close(sink, mode);
         } catch (...) {
             *failure_ = std::current_exception();
             throw;
@@ -34,7 +48,21 @@ public:
     }
 
 private:
+    template <class Write>
+    std::streamsize noting(Write&& write, std::streamsize size) {
+        try {
+            const std::streamsize written = write();
+            // The decoder's end-of-data flag is valid only once it has decoded something.
+            decoded_ = decoded_ || size > 0;
+            return written;
+        } catch (...) {
+            *failure_ = std::current_exception();
+            throw;
+        }
+    }
+
     std::exception_ptr* failure_;
+    bool decoded_ = false;
 };
 
 }  // namespace
@@ -60,8 +88,8 @@ void PipelineStreamImpl::pushZlibDecompressor() {
     push(boost::iostreams::zlib_decompressor(kWindowBits, kDecoderBufferSize));
 }
 
-void PipelineStreamImpl::pushSink(const boost::shared_ptr<OutputStream>& sink) {
-    push(stream_sink(sink));
+void PipelineStreamImpl::pushSink(const boost::shared_ptr<OutputStream>& sink, std::uint64_t maxBytes) {
+    push(stream_sink(sink, maxBytes, &sinkFellShort_));
 }
 
 unsigned long PipelineStreamImpl::write(unsigned long size, char* data) {
@@ -69,6 +97,7 @@ unsigned long PipelineStreamImpl::write(unsigned long size, char* data) {
     if (!stream_.is_complete())
         return 0;
     failure_ = nullptr;
+    written_ = written_ || size != 0;
     const std::streamsize taken = stream_.rdbuf()->sputn(data, static_cast<std::streamsize>(size));
     // Each link buffers its input; what is left there would reach the decoders only at a later
     // sync, whose exceptions are swallowed, and data refused then would pass for good data.
@@ -85,6 +114,33 @@ void PipelineStreamImpl::close() {
 void PipelineStreamImpl::flush() {
     if (stream_.is_complete())
         stream_.rdbuf()->pubsync();
+}
+
+}  // namespace quillmark::http::detail
+
+namespace quillmark::http::detail {
+
+void PipelineStreamImpl::finish() {
+    if (!stream_.is_complete())
+        return;
+    failure_ = nullptr;
+    if (!written_) {
+        // Closing a gzip decoder that saw nothing complains of a missing header.
+        try {
+            stream_.reset();
+        } catch (...) {
+        }
+        return;
+    }
+    try {
+        stream_.rdbuf()->pubsync();
+        stream_.reset();
+    } catch (...) {
+        if (!failure_)
+            failure_ = std::current_exception();
+    }
+    if (failure_)
+        std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
 }  // namespace quillmark::http::detail

@@ -2,6 +2,7 @@
 // An OutputStream over a chain of Boost.Iostreams output filters that ends in
 // the caller's sink. HttpDecompressor builds one per encoded response body.
 
+#include <cstdint>
 #include <exception>
 
 #include <boost/iostreams/filtering_stream.hpp>
@@ -15,7 +16,8 @@ class PipelineStreamImpl : public OutputStream {
 public:
     PipelineStreamImpl() = default;
     // Closes the filters, which hand what they still hold to the sink. Damage found
-    // only then (a truncated or corrupt end of the data) is dropped: a destructor may not throw.
+    // only then (a truncated or corrupt end of the data) is dropped: a destructor may
+    // not throw. finish() is where it is reported.
     ~PipelineStreamImpl() override;
 
     PipelineStreamImpl(const PipelineStreamImpl&) = delete;
@@ -25,8 +27,9 @@ public:
     // added before it gives out.
     void pushGzipDecompressor();
     void pushZlibDecompressor();
-    // Completes the chain; until then nothing can be written.
-    void pushSink(const boost::shared_ptr<OutputStream>& sink);
+    // Completes the chain; until then nothing can be written. Past `maxBytes` of
+    // plain output, write throws decompressed_size_exceeded.
+    void pushSink(const boost::shared_ptr<OutputStream>& sink, std::uint64_t maxBytes);
 
     // Runs the bytes through every link before it returns (flushing the sink as it
     // goes), so that data the decoders refuse throws here, with their exception, and
@@ -37,12 +40,23 @@ public:
     void close() override;
     void flush() override;
 
+    // The end of the body: closes the decoders, which then check that their data
+    // was complete, and throws what they found (a body cut short, a bad checksum).
+    // A pipeline that was given no byte passes: an empty body has no coding to check.
+    // Nothing can be written afterwards.
+    void finish();
+
+    // True once the sink took none of the bytes offered to it (a full disk).
+    bool sinkFellShort() const { return sinkFellShort_; }
+
 private:
     template <class Link>
     void push(const Link& link);
 
     // The last failure inside the chain: its sync swallows exceptions.
     std::exception_ptr failure_;
+    bool sinkFellShort_ = false;
+    bool written_ = false;
     boost::iostreams::filtering_ostream stream_;
 };
 

@@ -11,6 +11,9 @@
 
 #include "http/detail/http_base.h"
 #include "http/impl/direct_connect_coro.h"
+#include "http/impl/socks4_connect_coro.h"
+#include "http/impl/socks5_connect_coro.h"
+#include "http/impl/tunnel_connect_coro.h"
 #include "http/proxy_type.h"
 
 namespace quillmark::http::detail {
@@ -35,18 +38,33 @@ void HttpBase::asyncConnect(TcpSocket& socket, const std::string& host, const st
     }
     const auto address = options_.get<std::string>("proxy.address", "localhost");
     const auto port = options_.get<std::string>("proxy.port", "http");
+    const auto user = options_.get<std::string>("proxy.user", "");
+    const auto password = options_.get<std::string>("proxy.password", "");
+    using Handle = std::decay_t<Handler>;
     switch (static_cast<ProxyType>(options_.get<int>("proxy.type", 0))) {
-        case ProxyType::Http:
         case ProxyType::HttpConnect:
+            if (Tls) {
+                connect::TunnelConnectCoro<Handle>(std::forward<Handler>(handler), owner, socket, *resolver_, address,
+                                                   port, user, password, host, service);
+                return;
+            }
+            [[fallthrough]];
+        case ProxyType::Http:
             // A forwarding proxy sees the request in clear, so it never carries an
-            // https request; those need a tunnel.
+            // https request: those go through the tunnel of type HttpConnect.
             if (Tls)
                 break;
             transparent_ = false;
             Connect(std::forward<Handler>(handler), owner, socket, *resolver_, address, port);
             return;
         case ProxyType::Socks4:
+            connect::Socks4ConnectCoro<Handle>(std::forward<Handler>(handler), owner, socket, *resolver_, address, port,
+                                               user, host, service);
+            return;
         case ProxyType::Socks5:
+            connect::Socks5ConnectCoro<Handle>(std::forward<Handler>(handler), owner, socket, *resolver_, address, port,
+                                               user, password, host, service);
+            return;
         default:
             break;
     }
