@@ -207,6 +207,15 @@ TEST_F(DownloaderTest, GzipOnTheFlyFromNginx) {
     EXPECT_TRUE(download.body() == staticFile("text/lines.txt"));
 }
 
+// A precompressed file that nginx serves as it lies on disk (gzip_static).
+TEST_F(DownloaderTest, StaticGzipFromNginx) {
+    Download download(io_.io(), peers().url("nginx", "http", "/precompressed/lines.txt"));
+    ASSERT_TRUE(download.run());
+    EXPECT_NE(download.engine->GetHeaders().find("Content-Encoding: gzip"), std::string::npos);
+    EXPECT_EQ(download.log->first(Event::Finished), boost::asio::error::eof);
+    EXPECT_TRUE(download.body() == staticFile("text/lines.txt") + "served from the .gz file\n");
+}
+
 struct FailingBody {
     const char* name;
     const char* header;
@@ -526,6 +535,22 @@ TEST_F(DownloaderTest, CancelDuringTheRetryWaitEndsTheDownload) {
     EXPECT_EQ(download.log->kinds(), (std::vector<Event::Event>{Event::Finished}));
     EXPECT_EQ(download.log->first(Event::Finished), boost::asio::error::operation_aborted);
     EXPECT_EQ(peer.accepted().size(), 1u);
+}
+
+// A host name SOCKS5 cannot carry (256 bytes) is refused before the proxy hears
+// of it; the engine still reports its open and its one Finished, and never hangs.
+TEST_F(DownloaderTest, HostTooLongForSocks5EndsTheDownload) {
+    const std::string host = std::string(246, 'b') + ".localhost";
+    ASSERT_EQ(host.size(), 256u);
+    Download download(io_.io(), "http://" + host + "/hello.txt", {}, [](HttpConnectionSettings& settings) {
+        settings.proxy.type = quillmark::http::ProxyType::Socks5;
+        settings.proxy.address = "127.0.0.1";
+        settings.proxy.port = std::to_string(peers().port("dante", "socks"));
+    });
+    ASSERT_TRUE(download.run());
+    EXPECT_EQ(download.log->count(Event::Finished), 1u);
+    EXPECT_EQ(download.log->first(Event::Opened), boost::asio::error::no_protocol_option);
+    EXPECT_EQ(download.body(), "");
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ def _nginx_locations(ports, static):
         # An active body filter drops the length, so the file goes out chunked.
         f"location /chunked/ {{ alias {static}/; sub_filter_types *; sub_filter 'no-such-text' ''; }}",
         f"location /slow/ {{ alias {static}/; limit_rate $arg_rate; }}",
+        "location /precompressed/ { gzip off; gzip_static on; }",
     ]
     return "".join(f"    {line}\n" for line in lines)
 

@@ -5,6 +5,7 @@ check any byte range without reading the file: pattern/<size>.bin holds <size>
 bytes where the byte at offset i is i % 251 (a prime, so a slip by a power of
 two shows). text/lines.txt is compressible text for content codings.
 """
+import gzip
 import hashlib
 import os
 import shutil
@@ -12,6 +13,7 @@ import shutil
 MODULUS = 251
 PATTERN_SIZES = (1, 1000, 32767, 32768, 32769, 100000, 1048576, 4194304, 20971520)
 HELLO = b"hello, world\n"
+PRECOMPRESSED_MARK = b"served from the .gz file\n"
 
 
 def pattern(offset, length):
@@ -29,6 +31,10 @@ def lines_text():
 def make_static(folder):
     """Writes the static tree; returns {path relative to the tree: size}."""
     files = {"hello.txt": HELLO, "empty.bin": b"", "text/lines.txt": lines_text()}
+    # Served precompressed (gzip_static): the .gz says so in its last line, so a
+    # test can tell it from the plain file and from compression on the fly.
+    files["precompressed/lines.txt"] = lines_text()
+    files["precompressed/lines.txt.gz"] = gzip.compress(lines_text() + PRECOMPRESSED_MARK, mtime=0)
     files.update({f"pattern/{size}.bin": pattern(0, size) for size in PATTERN_SIZES})
     for name, data in files.items():
         path = os.path.join(folder, name)
