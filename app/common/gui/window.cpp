@@ -1,0 +1,74 @@
+#include "gui/window.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace Gui {
+namespace Window {
+
+namespace {
+
+std::optional<QRect> referenceFrame() {
+    if (QWidget* active = QApplication::activeWindow())
+        return active->frameGeometry();
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (focus && focus->type() != Qt::Popup)
+        return focus->frameGeometry();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal->frameGeometry();
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    for (QWidget* topLevel : topLevels) {
+        if (qobject_cast<QMainWindow*>(topLevel))
+            return topLevel->frameGeometry();
+    }
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow* window : windows) {
+        if (window->isVisible())
+            return window->frameGeometry();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QPoint> desktopPosition(const QRect& frame, const QList<QRect>& screens, const QSize& primarySize,
+                                      bool force) {
+    if (!force) {
+        for (const QRect& screen : screens) {
+            if (screen.contains(frame))
+                return std::nullopt;
+        }
+    }
+    return QPoint((primarySize.width() - frame.width()) / 2, (primarySize.height() - frame.height()) / 2);
+}
+
+void centerInDesktop(QWidget* widget, bool force) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!widget || !primary)
+        return;
+    QList<QRect> screens;
+    const QList<QScreen*> all = QGuiApplication::screens();
+    for (const QScreen* screen : all)
+        screens << screen->geometry();
+    if (const auto position = desktopPosition(widget->frameGeometry(), screens, primary->size(), force))
+        widget->move(*position);
+}
+
+bool centerInActiveWindow(QWidget* widget, bool useSizeHint) {
+    if (!widget)
+        return false;
+    const QSize size = useSizeHint ? widget->sizeHint() : widget->frameSize();
+    const auto reference = referenceFrame();
+    if (!reference)
+        return false;
+    // QRect::center() halves with Qt's inclusive right and bottom edges.
+    widget->move(reference->center() - QPoint(size.width() / 2, size.height() / 2));
+    return true;
+}
+
+}  // namespace Window
+}  // namespace Gui

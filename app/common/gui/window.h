@@ -1,0 +1,32 @@
+#pragma once
+// Placement of widget windows: on the primary screen when a window is not
+// wholly on some screen, or over the window the user is working in.
+
+#include <optional>
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace Gui {
+namespace Window {
+
+// Centres the widget's frame on the primary screen, unless the frame already
+// lies wholly on one screen and force is not set.
+void centerInDesktop(QWidget* widget, bool force);
+
+// Centres the widget over the active window, else the focus window (not a
+// pop-up), the modal window, the first main window (even hidden) or the first
+// visible window. False when there is none; the widget stays where it is.
+bool centerInActiveWindow(QWidget* widget, bool useSizeHint);
+
+// The frame position centerInDesktop moves to, or nothing when the frame stays.
+// The primary screen's origin is (0, 0) in global coordinates.
+std::optional<QPoint> desktopPosition(const QRect& frame, const QList<QRect>& screens, const QSize& primarySize,
+                                      bool force);
+
+}  // namespace Window
+}  // namespace Gui
