@@ -22,6 +22,7 @@
 #include "http/detail/file_stream.h"
 #include "http/detail/http_s_stream.h"
 #include "http/detail/http_stream.h"
+#include "http/detail/log_url.h"
 #include "http/http_error_categories.h"
 #include "http/url_parts.h"
 
@@ -329,7 +330,8 @@ void DownloadStream::splitUrl(const std::string& url) {
 bool DownloadStream::reset(const std::string& url) {
     const auto previous = streams_->get();
     if (std::visit([](const auto& s) { return s && s->isOpen(); }, previous)) {
-        warn(boost::format("expected closed stream, original = %1%, new = %2%") % streams_->url % url);
+        warn(boost::format("expected closed stream, original = %1%, new = %2%") %
+             detail::withoutQuery(streams_->url) % detail::withoutQuery(url));
         boost::system::error_code ec;
         std::visit([&](const auto& s) { s->close(ec); }, previous);
         if (ec)
@@ -359,7 +361,8 @@ DownloadStream::Redirect DownloadStream::needRedirect(std::string& url) {
     const Fields& fields = headers();
     const auto location = fields.find(boost::beast::http::field::location);
     if (location == fields.end()) {
-        warn(boost::format("redirect to nowhere from %1%") % options_.get<std::string>("original_url", "(undefined)"));
+        warn(boost::format("redirect to nowhere from %1%") %
+             detail::withoutQuery(options_.get<std::string>("original_url", "(undefined)")));
         return Redirect::none;
     }
     const std::string next(location->value());
@@ -371,7 +374,8 @@ DownloadStream::Redirect DownloadStream::needRedirect(std::string& url) {
         const bool toHttps = boost::beast::iequals(to.scheme, "https");
         const bool toHttp = boost::beast::iequals(to.scheme, "http");
         if (!(toHttp || toHttps) || (toHttp && boost::beast::iequals(from.scheme, "https"))) {
-            warn(boost::format("redirect refused from %1% to %2%") % url % next);
+            warn(boost::format("redirect refused from %1% to %2%") % detail::withoutQuery(url) %
+                 detail::withoutQuery(next));
             return Redirect::refused;
         }
         if (!boost::beast::iequals(from.host, to.host))

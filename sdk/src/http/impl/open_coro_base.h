@@ -21,6 +21,7 @@
 
 #include "core/log_aux.h"
 #include "core/logger.h"
+#include "http/detail/log_url.h"
 #include "http/detail/guarded_step.h"
 #include "http/log_channel.h"
 
@@ -66,7 +67,7 @@ protected:
                     logger_.write(severity::warning,
                                   aux::format("bad owner or stream was already opened, host = %1%, service = %2%, "
                                               "target = %3%",
-                                              data_->host, data_->service, data_->target));
+                                              data_->host, data_->service, detail::withoutQuery(data_->target)));
                     handedOff_ = true;
                     this->complete(false, ec);
                     return;
@@ -93,7 +94,7 @@ protected:
         if (ec)
             logger_.write(severity::warning,
                           aux::format("coro finished with ec = %1%, %2%, host = %3%, service = %4%, target = %5%", ec,
-                                      ec.message(), data_->host, data_->service, data_->target));
+                                      ec.message(), data_->host, data_->service, detail::withoutQuery(data_->target)));
         handedOff_ = true;
         this->complete(resumed_, ec);
     }

@@ -20,6 +20,7 @@
 #include <boost/thread/lock_guard.hpp>
 
 #include "core/log_aux.h"
+#include "http/detail/log_url.h"
 #include "core/logger.h"
 #include "http/detail/guarded_step.h"
 #include "http/detail/http_base.h"
@@ -75,7 +76,7 @@ public:
                 headerParser_ = &boost::beast::allocate_stable<HeaderParser>(*this);
                 logger_.write(severity::trace, "starting coro");
                 if (!owner_) {
-                    logger_.write(severity::warning, "bad owner, target = ", target_);
+                    logger_.write(severity::warning, "bad owner, target = ", detail::withoutQuery(target_));
                     handedOff_ = true;
                     this->complete(false, boost::system::error_code(boost::asio::error::bad_descriptor));
                     return;
@@ -146,7 +147,7 @@ private:
     void finish(boost::system::error_code ec) {
         if (ec)
             logger_.write(severity::warning, aux::format("coro finished with ec = %1%, %2%, target = %3%", ec,
-                                                         ec.message(), target_));
+                                                         ec.message(), detail::withoutQuery(target_)));
         handedOff_ = true;
         this->complete(resumed_, ec);
     }

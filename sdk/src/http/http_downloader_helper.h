@@ -1,0 +1,61 @@
+#pragma once
+// A blocking page download on the calling thread with an HTTP context's
+// settings, session and common headers; keeps the outcome of its last request.
+// Serves one thread at a time.
+
+#include <string>
+
+#include <boost/beast/http/verb.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/system/error_code.hpp>
+
+#include "http/http_cookies.h"
+#include "http/http_headers.h"
+#include "http/http_simple_request.h"
+#include "http/http_simple_response.h"
+
+namespace quillmark::http {
+
+class HttpApplicationContext;
+class HttpConnectionSettings;
+class HttpSessionEmulator;
+
+class HttpDownloaderHelper {
+public:
+    explicit HttpDownloaderHelper(const HttpApplicationContext& context);
+    HttpDownloaderHelper(boost::shared_ptr<HttpConnectionSettings> settings, const HttpHeaders& commonHeaders,
+                         boost::shared_ptr<HttpSessionEmulator> session);
+
+    void interruptOnHeaders(bool value);
+    void interruptOnError(bool value);
+
+    // True when a 200 response was read whole (a TLS short read at its end
+    // included). Exceptions (a reserved header name) leave the previous
+    // outcome in place.
+    bool DownloadPage(const std::string& url, const HttpCookies& cookies, const HttpHeaders& headers,
+                      boost::beast::http::verb verb, const std::string& content);
+    bool DownloadPage(const std::string& url, bool head = false);
+    bool DownloadPage(const std::string& url, const HttpCookies& cookies, bool head = false);
+    bool DownloadPage(const std::string& url, const HttpHeaders& headers, bool head = false);
+    bool DownloadPage(const std::string& url, const HttpCookies& cookies, const HttpHeaders& headers,
+                      bool head = false);
+    bool DownloadPage(const HttpSimpleRequest& request);
+
+    HttpSimpleResponse GetResponse() const;
+    boost::system::error_code GetLastError() const;
+    const std::string& GetContent() const;
+
+private:
+    boost::shared_ptr<HttpConnectionSettings> settings_;
+    boost::shared_ptr<HttpSessionEmulator> session_;
+    HttpHeaders commonHeaders_;
+    boost::system::error_code lastError_;
+    HttpHeaders headers_;
+    std::string content_;
+    std::string url_;
+    HttpCookies cookies_;
+    bool interruptOnHeaders_ = false;
+    bool interruptOnError_ = true;
+};
+
+}  // namespace quillmark::http

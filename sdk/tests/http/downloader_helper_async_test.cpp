@@ -1,0 +1,113 @@
+// The asynchronous page download: what the completion sees for each outcome,
+// and that it runs once, on the context's I/O thread.
+
+#include "http/http_downloader_helper_async.h"
+
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/error.hpp>
+#include <gtest/gtest.h>
+
+#include "closed_port.h"
+#include "http/http_application_context.h"
+#include "http/http_error_categories.h"
+#include "io_wait.h"
+#include "peers.h"
+#include "support/waiting.h"
+
+namespace {
+
+using boost::system::error_code;
+using quillmark::http::HttpApplicationContext;
+using quillmark::http::HttpDownloaderHelperAsync;
+
+const qmtest::HttpPeers& peers() {
+    return qmtest::HttpPeers::get();
+}
+
+struct Outcome {
+    bool ok = false;
+    int calls = 0;
+    std::thread::id thread;
+    quillmark::http::HttpSimpleResponse response;
+};
+
+// Runs one download and waits for its completion; `calls` counts every call of the callback.
+Outcome fetch(HttpApplicationContext& context, const std::string& url) {
+    Outcome outcome;
+    std::promise<void> done;
+    const auto helper = HttpDownloaderHelperAsync::create(context);
+    helper->DownloadPage(
+        [&](boost::shared_ptr<HttpDownloaderHelperAsync> self, bool ok) {
+            outcome.ok = ok;
+            outcome.thread = std::this_thread::get_id();
+            outcome.response = self->GetResponse();
+            if (++outcome.calls == 1)
+                done.set_value();
+        },
+        url);
+    EXPECT_EQ(done.get_future().wait_for(qmtest::kGenerous), std::future_status::ready) << url;
+    // A second call would be queued behind this one on the I/O thread.
+    EXPECT_TRUE(qmtest::servedBy(context.ioContext()));
+    return outcome;
+}
+
+error_code status(int code) {
+    return error_code(code, quillmark::http::get_http_error_category());
+}
+
+struct AsyncCase {
+    const char* name;
+    std::string (*url)();
+    bool ok;
+    error_code httpError;
+    bool anyError;  // the end of the transfer failed, with whatever code the system chose
+    int content;  // 1 a body, 0 none, -1 either (a reset may discard what had arrived)
+};
+
+std::string brokenAfterOk() {
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
+    const std::string path = peers().add_scenario("async-broken", head + std::string(100000, 'a'));
+    return peers().url("scripted", "http", path) + "?reset=" + std::to_string(head.size() + 1000);
+}
+
+std::vector<AsyncCase> asyncCases() {
+    return {
+        {"whole_body", [] { return peers().url("nginx", "https", "/hello.txt", peers().host_name("default")); },
+         true, {}, false, 1},
+        {"redirected", [] { return peers().url("nginx", "http", "/redirect/chain/3"); }, true, {}, false, 1},
+        {"not_found_page", [] { return peers().url("nginx", "http", "/status/404"); }, true, status(404), false,
+         1},
+        {"refused", [] { return qmtest::closedPortUrl(); }, false, boost::asio::error::connection_refused, true, 0},
+        {"reset_after_200", brokenAfterOk, false, {}, true, -1},
+        {"invalid_url", [] { return std::string("http://bad host/"); }, false, {}, true, 0},
+    };
+}
+
+class DownloaderHelperAsyncTest : public ::testing::TestWithParam<AsyncCase> {};
+
+TEST_P(DownloaderHelperAsyncTest, CompletesOnceOnTheIoThread) {
+    const AsyncCase& c = GetParam();
+    HttpApplicationContext context({});
+    std::thread::id ioThread;
+    ASSERT_TRUE(qmtest::servedBy(context.ioContext(), &ioThread));
+    const std::string url = c.url();
+    const Outcome outcome = fetch(context, url);
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.thread, ioThread);
+    EXPECT_EQ(outcome.ok, c.ok);
+    EXPECT_EQ(*outcome.response.httpError, c.httpError);
+    EXPECT_EQ(bool(outcome.response.error), c.anyError) << outcome.response.error.message();
+    if (c.content >= 0) {
+        EXPECT_EQ(!outcome.response.content.empty(), c.content == 1);
+    }
+    EXPECT_EQ(outcome.response.url, url);
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, DownloaderHelperAsyncTest, ::testing::ValuesIn(asyncCases()),
+                         [](const ::testing::TestParamInfo<AsyncCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

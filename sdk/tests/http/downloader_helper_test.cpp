@@ -1,0 +1,120 @@
+// The blocking page download: how it builds the request headers, what it keeps
+// of each response, and when it reports success.
+
+#include "http/http_downloader_helper.h"
+
+#include <string>
+
+#include <boost/beast/http/verb.hpp>
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include "capture_peer.h"
+#include "http/http_application_context.h"
+#include "http/http_connection_settings.h"
+#include "http/http_error_categories.h"
+#include "peers.h"
+
+namespace {
+
+using boost::system::error_code;
+using quillmark::http::HttpApplicationContext;
+using quillmark::http::HttpConnectionSettings;
+using quillmark::http::HttpCookies;
+using quillmark::http::HttpDownloaderHelper;
+using quillmark::http::HttpHeaders;
+using quillmark::http::HttpSimpleRequest;
+
+const qmtest::HttpPeers& peers() {
+    return qmtest::HttpPeers::get();
+}
+
+HttpDownloaderHelper plainHelper() {
+    return HttpDownloaderHelper(boost::make_shared<HttpConnectionSettings>(), HttpHeaders(), {});
+}
+
+// The context's user agent keeps its place but takes the request's value; the
+// cookies join the context's cookie field; the body goes out with the method.
+TEST(DownloaderHelper, BuildsTheRequestHeadersOverTheContexts) {
+    HttpApplicationContext context({});
+    context.commonHeaders(HttpHeaders{{"User-Agent", "context-agent"}, {"Cookie", "common=1"}, {"X-Common", "c"}});
+    qmtest::CapturePeer peer;
+    HttpDownloaderHelper helper(context);
+    HttpSimpleRequest request;
+    request.url = "http://127.0.0.1:" + peer.service() + "/form";
+    request.cookies = HttpCookies{{"added", "2"}};
+    request.headers = HttpHeaders{{"User-Agent", "own-agent"}};
+    request.method = boost::beast::http::verb::post;
+    request.content = "a=1&b=2";
+    EXPECT_TRUE(helper.DownloadPage(request));
+    const std::string sent = peer.received();
+    EXPECT_EQ(sent.compare(0, 11, "POST /form "), 0) << sent;
+    const auto agent = sent.find("User-Agent: own-agent\r\n");
+    const auto common = sent.find("X-Common: c\r\n");
+    ASSERT_NE(agent, std::string::npos) << sent;
+    EXPECT_LT(agent, common) << sent;
+    EXPECT_EQ(sent.find("context-agent"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("common=1"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("added=2"), std::string::npos) << sent;
+    EXPECT_EQ(sent.substr(sent.size() - 7), "a=1&b=2") << sent;
+}
+
+// Each download replaces the whole outcome: cookies of an earlier response are gone.
+TEST(DownloaderHelper, KeepsTheLastOutcomeOnly) {
+    const std::string withCookie = peers().url(
+        "scripted", "http",
+        peers().add_scenario("helper-cookie",
+                             "HTTP/1.1 200 OK\r\nSet-Cookie: session=abc; Path=/\r\nContent-Length: 2\r\n\r\nok"));
+    HttpDownloaderHelper helper = plainHelper();
+    EXPECT_EQ(helper.GetResponse().url, "");
+    ASSERT_TRUE(helper.DownloadPage(withCookie));
+    EXPECT_EQ(helper.GetResponse().cookies, (HttpCookies{{"session", "abc"}}));
+    EXPECT_EQ(helper.GetContent(), "ok");
+
+    const std::string hello = peers().url("nginx", "http", "/hello.txt");
+    ASSERT_TRUE(helper.DownloadPage(hello));
+    const auto response = helper.GetResponse();
+    EXPECT_TRUE(response.cookies.empty());
+    EXPECT_EQ(response.content, "hello, world\n");
+    EXPECT_EQ(response.url, hello);
+    EXPECT_FALSE(response.httpError);
+}
+
+struct PageCase {
+    const char* name;
+    const char* path;  // on nginx; empty for a URL no server takes
+    bool interruptOnError;
+    bool result;
+    int status;        // the "quillmark.http" error expected, 0 for none
+    bool content;      // a body is kept
+    bool headers;      // response headers are kept
+};
+
+class DownloaderHelperPages : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(DownloaderHelperPages, ResultMatchesTheOutcome) {
+    const PageCase& c = GetParam();
+    const std::string url = *c.path ? peers().url("nginx", "http", c.path) : std::string("http://bad host/page");
+    HttpDownloaderHelper helper = plainHelper();
+    helper.interruptOnError(c.interruptOnError);
+    EXPECT_EQ(helper.DownloadPage(url), c.result);
+    const auto response = helper.GetResponse();
+    if (c.status != 0) {
+        EXPECT_EQ(response.error, error_code(c.status, quillmark::http::get_http_error_category()));
+    }
+    EXPECT_EQ(!response.content.empty(), c.content);
+    EXPECT_EQ(!response.headers.empty(), c.headers);
+    // Redirects followed on the way leave the requested URL in place.
+    EXPECT_EQ(response.url, url);
+    EXPECT_FALSE(response.httpError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, DownloaderHelperPages,
+    ::testing::Values(PageCase{"redirected", "/redirect/302", true, true, 0, true, true},
+                      PageCase{"not_found", "/status/404", true, false, 404, false, true},
+                      PageCase{"not_found_page_read", "/status/404", false, false, 404, true, true},
+                      PageCase{"invalid_url", "", true, false, 0, false, false}),
+    [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
