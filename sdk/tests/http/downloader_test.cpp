@@ -274,7 +274,9 @@ TEST_F(DownloaderTest, ShortWriteEndsTheDownload) {
         void flush() override {}
     };
     for (const bool encoded : {false, true}) {
-        qmtest::EventLog log;
+        // Shared with the callback: the engine may report the interrupted step's own
+        // event after this loop has moved on.
+        auto log = std::make_shared<qmtest::EventLog>();
         const std::string plain = std::string(100000, 'y');
         // The encoded body comes in small pieces, so the decoder's output may lag behind its input.
         const std::string url = encoded ? scenario("half-sink-gzip", "Content-Encoding: gzip\r\n",
@@ -283,10 +285,10 @@ TEST_F(DownloaderTest, ShortWriteEndsTheDownload) {
                                         : scenario("half-sink", "", plain);
         auto engine = boost::make_shared<HttpDownloaderImpl>(
             io_.io(), boost::make_shared<HttpConnectionSettings>(), url, boost::make_shared<HalfSink>(),
-            [&log](Event::Event e, const error_code& ec) { return log(e, ec); });
+            [log](Event::Event e, const error_code& ec) { return (*log)(e, ec); });
         engine->Start();
-        ASSERT_TRUE(log.waitFor(Event::Finished));
-        EXPECT_EQ(log.first(Event::Finished), boost::system::errc::make_error_code(boost::system::errc::io_error))
+        ASSERT_TRUE(log->waitFor(Event::Finished));
+        EXPECT_EQ(log->first(Event::Finished), boost::system::errc::make_error_code(boost::system::errc::io_error))
             << (encoded ? "through the decoder" : "plain");
     }
 }
