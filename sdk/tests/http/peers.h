@@ -4,6 +4,8 @@
 // the files they serve, read from the description that QM_HTTP_PEERS names.
 // Every peer listens on 127.0.0.1 only.
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -81,11 +83,14 @@ public:
     std::string add_scenario(const std::string& name, const std::string& bytes) const
     {
         const std::string path = scenario_dir() + "/" + name;
+        // One temporary name per process: test programs that run side by side may
+        // write the same scenario at once.
+        const std::string written = path + ".new." + std::to_string(::getpid());
         {
-            std::ofstream out(path + ".new", std::ios::binary | std::ios::trunc);
+            std::ofstream out(written, std::ios::binary | std::ios::trunc);
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
-        if (std::rename((path + ".new").c_str(), path.c_str()) != 0)
+        if (std::rename(written.c_str(), path.c_str()) != 0)
             throw std::runtime_error("cannot write " + path);
         return "/raw/" + name;
     }
