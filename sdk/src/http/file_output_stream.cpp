@@ -21,9 +21,14 @@ namespace {
 
 FileStream::FileStream(const std::string& path, std::uint64_t position) {
     if (position != 0) {
-        boost::system::error_code error;
         // UTF-8 is the file system's own form here: no detour through the process locale.
-        boost::filesystem::resize_file(boost::filesystem::path(path), position, error);
+        const boost::filesystem::path file(path);
+        boost::system::error_code error;
+        const std::uintmax_t length = boost::filesystem::file_size(file, error);
+        // Zero bytes past the end would pass for downloaded data: only what the file holds is resumed.
+        if (error || position > length)
+            throwFailure(path, "boost::filesystem::resize_file");
+        boost::filesystem::resize_file(file, position, error);
         if (error)
             throwFailure(path, "boost::filesystem::resize_file");
     }

@@ -16,11 +16,11 @@ namespace quillmark {
 class FileStream : public OutputStream {
 public:
     // `path` is UTF-8. Position 0 creates or empties the file, making its missing
-    // folders. Any other position cuts or zero-extends the existing file to exactly
-    // that length and appends every write after it. Throws errors::invalid_operation
+    // folders. Any other position cuts the existing file to exactly that length and
+    // appends every write after it; a position past the file's end is refused. Throws errors::invalid_operation
     // (media/errors.h) with boost::errinfo_file_name and boost::errinfo_api_function
-    // ("boost::filesystem::resize_file" or "dt_fopen"); after a failed length change
-    // nothing is opened.
+    // ("boost::filesystem::resize_file" or "dt_fopen"); after a refused or failed
+    // length change nothing is opened and the file is unchanged.
     FileStream(const std::string& path, std::uint64_t position);
 
     FileStream(const FileStream&) = delete;

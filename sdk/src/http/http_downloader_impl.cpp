@@ -268,6 +268,12 @@ void HttpDownloaderImpl::onRead(error_code ec, std::size_t n) {
 
 void HttpDownloaderImpl::readStep(error_code ec, std::size_t n) {
     stopTimer();
+    if (finished_) {
+        // The late completion of a read that a time-out gave up reports itself and writes
+        // nothing: the sink may already be another download's (a resumed one).
+        notify(Event::Finished, ec ? ec : error_code(boost::asio::error::operation_aborted));
+        return;
+    }
     bool paused = false;
     bool canceled = false;
     {
@@ -316,6 +322,9 @@ void HttpDownloaderImpl::readStep(error_code ec, std::size_t n) {
         notify(Event::Finished, ec);
         return;
     } else if (ec) {
+        // The bytes that came before the break are the body's: a resuming download goes on after them.
+        if (!deliver(n))
+            return;
         notify(Event::Finished, ec);
         return;
     }
@@ -388,7 +397,16 @@ void HttpDownloaderImpl::onTimeout(unsigned arm, error_code ec) {
             return;
         }
     }
+    // What the read has placed so far is the body's: handed on before the read is
+    // given up, so that a resumed download need not fetch it again.
+    std::size_t placed = 0;
+    if (readTimer_) {
+        const auto room = stream_->bodyRoom();
+        placed = room && *room < kBufferSize ? kBufferSize - *room : 0;
+    }
     closeStream();
+    if (!deliver(placed))
+        return;
     notify(Event::Finished, boost::asio::error::timed_out);
 }
 
@@ -423,6 +441,8 @@ void HttpDownloaderImpl::closeStream() {
 }
 
 bool HttpDownloaderImpl::notify(HttpDownloaderEvent::Event event, const error_code& ec) {
+    if (event == Event::Finished)
+        finished_ = true;
     if (!callback_)
         return true;
     try {

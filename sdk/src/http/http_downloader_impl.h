@@ -127,6 +127,8 @@ private:
     // For a read: the room the body buffer had when the time-out was last armed.
     std::size_t roomAtArm_ = 0;
     bool readTimer_ = false;
+    // Finished has been reported: no byte goes to the sink any more.
+    bool finished_ = false;
     boost::shared_ptr<HttpSessionEmulator> session_;
 };
 

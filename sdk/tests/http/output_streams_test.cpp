@@ -92,7 +92,7 @@ void PrintTo(const ResumeCase& resume, std::ostream* out) {
 
 class OutputStreamsResume : public OutputStreams, public testing::WithParamInterface<ResumeCase> {};
 
-// The file keeps exactly `position` bytes, zero bytes making up any shortfall, and the writes follow.
+// The file keeps exactly `position` bytes and the writes follow.
 TEST_P(OutputStreamsResume, KeepsThePositionAndAppends) {
     const std::string original = numbered(GetParam().existing);
     qmtest::write_file(at("body"), original);
@@ -100,14 +100,22 @@ TEST_P(OutputStreamsResume, KeepsThePositionAndAppends) {
         FileStream stream(at("body").string(), GetParam().position);
         EXPECT_EQ(writeText(stream, "0123456789"), 10u);
     }
-    std::string expected = original;
-    expected.resize(GetParam().position, '\0');
-    EXPECT_TRUE(qmtest::read_file(at("body")) == expected + "0123456789");
+    EXPECT_TRUE(qmtest::read_file(at("body")) == original.substr(0, GetParam().position) + "0123456789");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OutputStreamsResume,
-                         testing::Values(ResumeCase{5000, 1000}, ResumeCase{5000, 5000}, ResumeCase{5000, 1},
-                                         ResumeCase{1000, 3000}, ResumeCase{0, 10}));
+                         testing::Values(ResumeCase{5000, 1000}, ResumeCase{5000, 5000}, ResumeCase{5000, 1}));
+
+// Zero bytes made up past the end would later pass for downloaded data.
+TEST_F(OutputStreams, ResumingPastTheEndThrowsAndLeavesTheFile) {
+    for (const ResumeCase resume : {ResumeCase{1000, 1001}, ResumeCase{1000, 3000}, ResumeCase{0, 10}}) {
+        const std::string original = numbered(resume.existing);
+        qmtest::write_file(at("body"), original);
+        const Failure failure = failureOf([&] { FileStream stream(at("body").string(), resume.position); });
+        EXPECT_EQ(failure.call, "boost::filesystem::resize_file") << resume.position;
+        EXPECT_TRUE(qmtest::read_file(at("body")) == original) << resume.position;
+    }
+}
 
 TEST_F(OutputStreams, ResumingAMissingFileThrowsAndCreatesNothing) {
     const std::string path = at("missing/body").string();

@@ -4,8 +4,12 @@
 
 #include "http/http_requests_pool.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -84,6 +88,17 @@ TEST(RequestsPool, TwentyInFlightTheTwentyFirstWaitsForACompletion) {
     EXPECT_EQ(std::count(steps.begin(), firstAnswer, qmtest::GatedPeer::Arrived), 20);
 }
 
+// True once the thread `tid` of this process sleeps in a blocking call.
+bool blocked(pid_t tid) {
+    return qmtest::eventually([tid] {
+        std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto state = line.rfind(')');
+        return state != std::string::npos && line.compare(state, 4, ") S ") == 0;
+    });
+}
+
 TEST(RequestsPool, ADestroyedPoolDropsQueuedRequests) {
     HttpApplicationContext context({});
     qmtest::GatedPeer peer;
@@ -97,7 +112,14 @@ TEST(RequestsPool, ADestroyedPoolDropsQueuedRequests) {
     pool->performRequest(requestFor(peer.url("/third")), true, queued.callback());
     ASSERT_TRUE(peer.waitForArrivals(1));
     // The destructor waits for the worker's running task, which waits for the first download.
-    auto destroyed = std::async(std::launch::async, [&pool] { pool.reset(); });
+    std::promise<pid_t> destroying;
+    auto destroyed = std::async(std::launch::async, [&pool, &destroying] {
+        destroying.set_value(static_cast<pid_t>(::syscall(SYS_gettid)));
+        pool.reset();
+    });
+    // Only once the destructor has let go of the pool's set may room appear: the
+    // worker would otherwise take the third request before the pool is gone.
+    ASSERT_TRUE(blocked(destroying.get_future().get()));
     peer.open(2);
     ASSERT_EQ(destroyed.wait_for(qmtest::kGenerous), std::future_status::ready);
     ASSERT_TRUE(qmtest::eventually([&] { return started.count() == 2; }));

@@ -10,6 +10,7 @@
 #include <boost/asio/error.hpp>
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/beast/core/async_base.hpp>
+#include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
@@ -98,10 +99,18 @@ public:
     }
 
 private:
+    // A close() that came between two steps ends the open as one during a step does,
+    // instead of the next step failing on a closed socket with bad_descriptor.
+    void abortIfClosed(boost::system::error_code& ec) {
+        if (!ec && !boost::beast::get_lowest_layer(stream_).is_open())
+            ec = boost::asio::error::operation_aborted;
+    }
+
     void step(boost::system::error_code ec) {
         BOOST_ASIO_CORO_REENTER(*this) {
             for (;;) {
                 prepareRequest(ec);
+                abortIfClosed(ec);
                 if (ec)
                     break;
                 logger_.write(severity::trace, "emitting request:\n", traceText(request_->base()));
@@ -109,6 +118,9 @@ private:
                     handedOff_ = true;
                     boost::beast::http::async_write(stream_, *request_, std::move(*this));
                 }
+                if (ec)
+                    break;
+                abortIfClosed(ec);
                 if (ec)
                     break;
                 owner_->buffer_.consume(owner_->buffer_.size());

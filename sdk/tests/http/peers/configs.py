@@ -67,7 +67,8 @@ pid {run}/nginx.pid;
 error_log stderr info;
 events {{ worker_connections 256; }}
 http {{
-  access_log {access_log};
+  log_format ranged '$remote_addr "$request" $status $body_bytes_sent range="$http_range"';
+  access_log {access_log} ranged;
   client_body_temp_path {run}/nginx-body;
   proxy_temp_path {run}/nginx-proxy;
   fastcgi_temp_path {run}/nginx-fastcgi;

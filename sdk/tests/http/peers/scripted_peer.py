@@ -11,6 +11,10 @@ Each connection carries one request, whose head is read up to the blank line:
       stall=N           send only the first N bytes, then stay silent until the client closes
                         (over TLS its close_notify goes unanswered too)
   GET /echo         200 with the request's head and body as the body
+  GET /relay/<N>/<port>/<path>
+                    the request, head unchanged but for its target /<path>, sent to
+                    127.0.0.1:<port>; its answer relayed until N bytes (status line and
+                    header included) have passed, then the connection closes
   anything else     404
 The second port serves the same over TLS. Files added to the scenario folder at
 run time are served at once.
@@ -75,6 +79,8 @@ class Handler(socketserver.BaseRequestHandler):
         url = urllib.parse.urlsplit(target.decode("latin-1"))
         if url.path == "/echo":
             return self.reply(connection, b"200 OK", head + read_body(connection, head, rest))
+        if url.path.startswith("/relay/"):
+            return self.relay(connection, head, url)
         name = urllib.parse.unquote(url.path[len("/raw/"):]) if url.path.startswith("/raw/") else ""
         path = os.path.join(self.server.scenarios, name)
         # Only plain files of the folder itself: a name never leads out of it.
@@ -86,6 +92,27 @@ class Handler(socketserver.BaseRequestHandler):
             return self.reply(connection, b"400 Bad Request", b"options take whole numbers\n")
         with open(path, "rb") as scenario:
             self.play(connection, scenario.read(), options)
+
+    def relay(self, connection, head, url):
+        try:
+            _, _, limit, port, path = url.path.split("/", 4)
+            limit, port = int(limit), int(port)
+        except ValueError:
+            return self.reply(connection, b"400 Bad Request", b"/relay/<bytes>/<port>/<path>\n")
+        target = ("/" + path + ("?" + url.query if url.query else "")).encode("latin-1")
+        request_line, rest = head.split(b"\r\n", 1)
+        method, _, version = request_line.split(b" ", 2)
+        # Only a loopback upstream: the relay never leads off this machine.
+        with socket.create_connection(("127.0.0.1", port), timeout=IO_TIMEOUT) as upstream:
+            upstream.sendall(b"%s %s %s\r\n%s" % (method, target, version, rest))
+            passed = 0
+            while passed < limit:
+                chunk = upstream.recv(min(65536, limit - passed))
+                if not chunk:
+                    break
+                connection.sendall(chunk)
+                passed += len(chunk)
+        self.finish_cleanly(connection)
 
     def reply(self, connection, status, body):
         connection.sendall(b"HTTP/1.1 %s\r\nContent-Length: %d\r\nConnection: close\r\n\r\n%s"
