@@ -1,0 +1,259 @@
+#include "feedback/gamification.h"
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include <QDomDocument>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QImage>
+#include <QSettings>
+#include <QThreadPool>
+#include <QUrl>
+#include <QWeakPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "base/log.h"
+#include "core/make_shared_helper.h"
+#include "feedback/url_params.h"
+#include "http/http_downloader_helper.h"
+
+namespace Feedback {
+
+namespace {
+
+// The result of one picture download; no bytes when nothing was downloaded.
+struct RawLogo {
+    QString key;
+    QString url;
+    QSharedPointer<std::vector<unsigned char>> bytes;
+};
+
+using Achievements = QMap<QString, Achievement>;
+
+QWeakPointer<Gamification> singleton;
+std::function<QDateTime()> clock;
+
+constexpr int tickMs = 5000;
+constexpr int spacingSeconds = 61;
+constexpr int logoHeight = 75;
+
+QDateTime now() {
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+QString keyOf(const QString& id, int limit) {
+    return QStringLiteral("%1-%2").arg(id).arg(limit);
+}
+
+QString counterKey(const QString& id) {
+    return QStringLiteral("Gamification/%1").arg(id);
+}
+
+int counter(const QString& id) {
+    return QSettings().value(counterKey(id), 0).toInt();
+}
+
+void writeCounter(const QString& id, int value) {
+    QSettings().setValue(counterKey(id), value);
+}
+
+Achievements loadAchievements(quillmark::http::HttpApplicationContext& context, const QString& url) {
+    Achievements achievements;
+    if (url.isEmpty())
+        return achievements;
+    try {
+        quillmark::http::HttpDownloaderHelper downloader(context);
+        if (!downloader.DownloadPage(url.toStdString(), false))
+            return achievements;
+        QDomDocument document;
+        const std::string& body = downloader.GetContent();
+        if (!document.setContent(QString::fromUtf8(body.data(), int(body.size())), false))
+            return achievements;
+        // Walked from the last to the first, so of two with the same key the first in the document stays.
+        const QDomElement root = document.documentElement();
+        for (QDomElement element = root.lastChildElement(); !element.isNull();
+             element = element.previousSiblingElement()) {
+            Achievement achievement;
+            achievement.id = element.attribute(QStringLiteral("id"));
+            achievement.title = element.attribute(QStringLiteral("title"));
+            achievement.logo = element.attribute(QStringLiteral("logo"));
+            achievement.url = element.attribute(QStringLiteral("url"));
+            achievement.limit = element.attribute(QStringLiteral("limit")).toInt(nullptr, 10);
+            achievements.insert(keyOf(achievement.id, achievement.limit), achievement);
+        }
+    } catch (...) {
+        Base::Log::info(QStringLiteral("Feedback"),
+                        QStringLiteral("loadAchievements error - exception handled during loading"));
+    }
+    return achievements;
+}
+
+// Pictures come only from web servers: a list that names a local file or
+// device gets no picture.
+RawLogo loadLogo(quillmark::http::HttpApplicationContext& context, const QString& key, const QString& url) {
+    RawLogo logo{key, url, {}};
+    const QString scheme = QUrl(url).scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return logo;
+    try {
+        quillmark::http::HttpDownloaderHelper downloader(context);
+        if (downloader.DownloadPage(url.toStdString(), false)) {
+            const std::string& body = downloader.GetContent();
+            logo.bytes = QSharedPointer<std::vector<unsigned char>>::create(body.begin(), body.end());
+        }
+    } catch (...) {
+        Base::Log::info(QStringLiteral("Feedback"), QStringLiteral("loadLogo error - exception handled during loading"));
+    }
+    return logo;
+}
+
+// Links of the service carry the user's language; without link parameters they go as they are.
+QString withLocale(const QString& url) {
+    const UrlParams* params = UrlParams::instance();
+    return params ? params->addParams(url, UrlParams::LocaleOption) : url;
+}
+
+QPixmap scaledPixmap(const std::vector<unsigned char>& bytes) {
+    qreal ratio = 1;
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        ratio = application->devicePixelRatio();
+    QImage image = QImage::fromData(bytes.data(), int(bytes.size()));
+    if (image.isNull())
+        return QPixmap();
+    // A picture too small for the screen's density is shown at its own size.
+    if (ratio > 1 && logoHeight * ratio > image.height())
+        ratio = 1;
+    image.setDevicePixelRatio(ratio);
+    return QPixmap::fromImage(image.scaledToHeight(int(ratio * logoHeight), Qt::SmoothTransformation));
+}
+
+}  // namespace
+
+Gamification::Gamification(quillmark::http::HttpApplicationContext& context, const QString& pageUrl,
+                           const QString& listUrl, QObject* parent)
+    : QObject(parent), m_context(context), m_pageUrl(pageUrl), m_timer(this) {
+    auto* watcher = new QFutureWatcher<Achievements>(this);
+    connect(watcher, &QFutureWatcher<Achievements>::finished, this, &Gamification::achievementsRetreived);
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), loadAchievements, std::ref(context), listUrl));
+    connect(&m_timer, &QTimer::timeout, this, &Gamification::unlockTimeout);
+}
+
+QSharedPointer<Gamification> Gamification::initialize(quillmark::http::HttpApplicationContext& context,
+                                                      const QString& pageUrl, const QString& listUrl) {
+    QSharedPointer<Gamification> gamification(new MakeSharedHelper<Gamification>(context, pageUrl, listUrl));
+    singleton = gamification;
+    return gamification;
+}
+
+Gamification* Gamification::instance() {
+    return singleton.toStrongRef().data();
+}
+
+void Gamification::setClock(std::function<QDateTime()> function) {
+    clock = std::move(function);
+}
+
+void Gamification::reset(const QString& achievementId, int value) {
+    writeCounter(achievementId, value);
+}
+
+void Gamification::set(const QString& achievementId, int value) {
+    const int current = counter(achievementId);
+    if (current >= value)
+        return;
+    writeCounter(achievementId, value);
+    // The achievements of this id passed on the way, by limit: looked up in the
+    // list rather than limit by limit, so a large jump costs nothing.
+    QMap<int, QString> passed;
+    for (auto it = m_achievements.constBegin(); it != m_achievements.constEnd(); ++it) {
+        const int limit = it->limit;
+        if (limit > current && limit <= value && it.key() == keyOf(achievementId, limit))
+            passed.insert(limit, it.key());
+    }
+    for (const QString& key : qAsConst(passed))
+        unlock(key);
+}
+
+void Gamification::increment(const QString& achievementId) {
+    const int current = counter(achievementId);
+    // The counter stops at the highest number rather than wrap around.
+    if (current == std::numeric_limits<int>::max())
+        return;
+    const int value = current + 1;
+    writeCounter(achievementId, value);
+    const QString key = keyOf(achievementId, value);
+    const auto found = m_achievements.constFind(key);
+    if (found != m_achievements.constEnd() && found->limit == value)
+        unlock(key);
+}
+
+void Gamification::unlock(const QString& key) {
+    const auto achievement = m_achievements.constFind(key);
+    if (achievement == m_achievements.constEnd())
+        return;
+    if (m_logos.contains(key)) {
+        m_unlockQueue.append(key);
+        if (!m_timer.isActive())
+            m_timer.start(tickMs);
+        return;
+    }
+    // The key is queued once its picture has come back.
+    auto* watcher = new QFutureWatcher<RawLogo>(this);
+    connect(watcher, &QFutureWatcher<RawLogo>::finished, this, &Gamification::logoRetreived);
+    watcher->setFuture(
+        QtConcurrent::run(QThreadPool::globalInstance(), loadLogo, std::ref(m_context), key, achievement->logo));
+}
+
+void Gamification::achievementsRetreived() {
+    auto* watcher = dynamic_cast<QFutureWatcher<Achievements>*>(sender());
+    if (watcher)
+        m_achievements = watcher->result();
+}
+
+void Gamification::logoRetreived() {
+    auto* watcher = dynamic_cast<QFutureWatcher<RawLogo>*>(sender());
+    if (!watcher)
+        return;
+    const RawLogo logo = watcher->result();
+    QPixmap pixmap;
+    if (logo.bytes && !logo.bytes->empty())
+        pixmap = scaledPixmap(*logo.bytes);
+    m_logos.insert(logo.key, LogoData{pixmap, logo.url});
+    unlock(logo.key);
+}
+
+void Gamification::unlockTimeout() {
+    if (m_unlockQueue.isEmpty()) {
+        m_timer.stop();
+        return;
+    }
+    const QDateTime current = now();
+    if (m_lastShown.isValid() && m_lastShown.secsTo(current) < spacingSeconds)
+        return;
+    const QString key = m_unlockQueue.takeFirst();
+    const Achievement achievement = m_achievements.value(key);
+    const LogoData logo = m_logos.value(key);
+    const QString link = achievement.url.isEmpty() ? achievementsUrl() : withLocale(achievement.url);
+    emit unlocked(achievement.id, achievement.title, logo, link);
+    m_lastShown = current;
+}
+
+QString Gamification::achievementsUrl() {
+    QString list;
+    for (const Achievement& achievement : qAsConst(m_achievements)) {
+        if (counter(achievement.id) < achievement.limit)
+            continue;
+        list += list.isEmpty() ? achievement.id : QLatin1Char('&') + achievement.id;
+    }
+    if (!list.isEmpty()) {
+        // Base64 may hold "+", "/" and "=", which a query must carry escaped.
+        const QByteArray encoded = QUrl::toPercentEncoding(QString::fromLatin1(list.toLatin1().toBase64()));
+        list = (m_pageUrl.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?")) +
+               QStringLiteral("achievements=") + QString::fromLatin1(encoded);
+    }
+    return withLocale(m_pageUrl + list);
+}
+
+}  // namespace Feedback

@@ -1,0 +1,24 @@
+#pragma once
+// Settings of the test's own: the native settings files go to a temporary
+// folder that lives as long as this object, under the organisation
+// "feedback.test" and the given application name. Use before anything reads
+// the settings.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+class PrivateSettings {
+public:
+    bool use(const QString& applicationName) {
+        if (!m_folder.isValid())
+            return false;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.path()));
+        QCoreApplication::setOrganizationName("feedback.test");
+        QCoreApplication::setApplicationName(applicationName);
+        return true;
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
