@@ -23,6 +23,8 @@ packages=(
   # application side: Qt 5.15 with QML, and the QML test module
   qtdeclarative5-dev qtdeclarative5-dev-tools qml-module-qtquick2 qml-module-qttest
   qttools5-dev qttools5-dev-tools dbus  # base library: lrelease for translated texts; session bus of the reveal test
+  xvfb xauth  # GUI tests: screenshots of real windows on a private X server (xvfb-run)
+  iproute2  # base library: routes of the reachability test's private network
 )
 
 missing=()

@@ -4,7 +4,10 @@
 // deletes the screen and cursor it creates when the GUI application object
 // starts. Only allocations made under that plugin are ignored; seeing its frames
 // needs the full unwinder on allocation, because the system's Qt is built
-// without frame pointers.
+// without frame pointers. Also ignored: what a QThread's constructor allocates.
+// Once a thread has finished, its data is held by the thread's own exit-time
+// destructor alone, which the leak check at process exit may overtake (seen
+// with Qt's D-Bus thread, the test watchdog's and tests' own threads).
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __asan_default_options() {
@@ -12,6 +15,6 @@ extern "C" const char* __asan_default_options() {
 }
 
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libqoffscreen.so\n";
+    return "leak:libqoffscreen.so\nleak:QThread::QThread\n";
 }
 #endif

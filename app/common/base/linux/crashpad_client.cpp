@@ -1,0 +1,109 @@
+#include "base/linux/crashpad_client.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <system_error>
+
+#include "base/linux/crash_report_database.h"
+#include "base/linux/crash_signal_handler.h"
+
+namespace crashpad {
+
+namespace {
+
+[[noreturn]] void throwSystemError(const char* what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+ssize_t readRetrying(int fd, void* buffer, size_t size) {
+    ssize_t count;
+    do {
+        count = ::read(fd, buffer, size);
+    } while (count < 0 && errno == EINTR);
+    return count;
+}
+
+// Runs `argv` in a grandchild, so that init reaps it, and reports whether its
+// exec succeeded: the status pipe closes on a successful exec, and carries
+// errno otherwise. Between fork and exec only async-signal-safe calls are made.
+bool spawnDetached(const std::vector<std::string>& arguments, int keepOpen) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    int status[2];
+    if (::pipe2(status, O_CLOEXEC) < 0)
+        throwSystemError("pipe2");
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int error = errno;
+        ::close(status[0]);
+        ::close(status[1]);
+        throw std::system_error(error, std::generic_category(), "fork");
+    }
+    if (child == 0) {
+        ::close(status[0]);
+        if (::setsid() < 0 || ::fork() != 0)
+            ::_exit(0);
+        ::fcntl(keepOpen, F_SETFD, 0);
+        ::execv(argv[0], argv.data());
+        const int error = errno;
+        (void)!::write(status[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    ::close(status[1]);
+    int childStatus = 0;
+    while (::waitpid(child, &childStatus, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    const ssize_t count = readRetrying(status[0], &error, sizeof error);
+    ::close(status[0]);
+    return count == 0;
+}
+
+}  // namespace
+
+bool CrashpadClient::StartHandlerWithAttachments(const std::filesystem::path& handler,
+                                                 const std::filesystem::path& database,
+                                                 const std::filesystem::path& metrics_dir, const std::string& url,
+                                                 const std::map<std::string, std::string>& annotations,
+                                                 const std::vector<std::filesystem::path>& /*attachments*/,
+                                                 const std::vector<std::string>& arguments, bool /*restartable*/,
+                                                 bool /*asynchronous_start*/) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) < 0)
+        throwSystemError("socketpair");
+
+    std::vector<std::string> argv = {handler.string(), "--database=" + database.string(),
+                                     "--metrics-dir=" + metrics_dir.string(), "--url=" + url};
+    for (const auto& [key, value] : annotations)
+        argv.push_back("--annotation=" + key + "=" + value);
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.push_back("--monitor-fd=" + std::to_string(ends[1]));
+
+    bool started = false;
+    try {
+        started = spawnDetached(argv, ends[1]);
+    } catch (...) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        throw;
+    }
+    ::close(ends[1]);
+    if (!started) {
+        ::close(ends[0]);
+        return false;
+    }
+    if (monitor_ >= 0)
+        ::close(monitor_);
+    monitor_ = ends[0];
+    CrashSignalHandler::Install(CrashReportDatabase::PendingFolderOf(database).c_str());
+    return true;
+}
+
+}  // namespace crashpad

@@ -1,0 +1,456 @@
+#include "base/crash_dump.h"
+
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "base/log.h"
+#include "http/http_application_context.h"
+#include "http/http_requests_pool.h"
+#include "log_file.h"
+#include "settings_folder.h"
+
+using Base::CrashDump;
+
+namespace {
+
+constexpr int generous = 60000;
+const char* const crashMode = "--crash-after-start";
+const QString version = QStringLiteral("3.0.1.936");
+
+// Stands in for the handler: writes each argument on a line of its own into
+// "arguments" beside itself, whole or not at all.
+const QByteArray recordingHandler = "#!/bin/sh\n"
+                                    "out=\"$(dirname \"$0\")/arguments\"\n"
+                                    "printf '%s\\n' \"$@\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n";
+
+struct Request {
+    QByteArray method;
+    QByteArray path;
+    QHash<QByteArray, QByteArray> headers;  // names in lower case
+    QByteArray body;
+};
+
+// An HTTP/1.1 server on 127.0.0.1 that answers each path with a fixed reply
+// and keeps the requests it received.
+class LoopbackServer : public QObject {
+public:
+    LoopbackServer() {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    QString url(const QString& path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    }
+    void serve(const QByteArray& path, int status, const QByteArray& body) { m_replies[path] = {status, body}; }
+    const QList<Request>& requests() const { return m_requests; }
+
+private:
+    void onData(QTcpSocket* socket) {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const int end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        Request request;
+        const QList<QByteArray> lines = buffer.left(end).split('\n');
+        const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
+        request.method = start.value(0);
+        request.path = start.value(1);
+        for (int i = 1; i < lines.size(); ++i) {
+            const int colon = lines.at(i).indexOf(':');
+            if (colon > 0)
+                request.headers[lines.at(i).left(colon).trimmed().toLower()] = lines.at(i).mid(colon + 1).trimmed();
+        }
+        const int length = request.headers.value("content-length", "0").toInt();
+        if (buffer.size() < end + 4 + length)
+            return;
+        request.body = buffer.mid(end + 4, length);
+        m_buffers.remove(socket);
+        m_requests << request;
+        const auto reply = m_replies.value(request.path, {404, QByteArray("not here")});
+        socket->write("HTTP/1.1 " + QByteArray::number(reply.first) + " Status\r\nContent-Type: application/json\r\n"
+                      "Content-Length: " + QByteArray::number(reply.second.size()) + "\r\nConnection: close\r\n\r\n" +
+                      reply.second);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QByteArray, QPair<int, QByteArray>> m_replies;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QList<Request> m_requests;
+};
+
+// The parts of a multipart/form-data body by name.
+QHash<QByteArray, QByteArray> formParts(const Request& request) {
+    const QByteArray type = request.headers.value("content-type");
+    const QByteArray boundary = "--" + type.mid(type.indexOf("boundary=") + 9);
+    QHash<QByteArray, QByteArray> parts;
+    int at = request.body.indexOf(boundary);
+    while (at >= 0) {
+        const int next = request.body.indexOf(boundary, at + boundary.size());
+        if (next < 0)
+            break;
+        const QByteArray part = request.body.mid(at + boundary.size() + 2, next - at - boundary.size() - 4);
+        const int split = part.indexOf("\r\n\r\n");
+        const QByteArray headers = part.left(split);
+        const int name = headers.indexOf("name=\"") + 6;
+        parts[headers.mid(name, headers.indexOf('"', name) - name)] = part.mid(split + 4);
+        at = next;
+    }
+    return parts;
+}
+
+// JSON written with single quotes, which stand for double ones.
+QByteArray json(const char* text) {
+    return QByteArray(text).replace('\'', '"');
+}
+
+QStringList crashDumpLogLines() {
+    QStringList lines;
+    for (const QString& line : basetest::logFileLines(Base::Log::logFile())) {
+        if (line.contains(QLatin1String("[CrashDump] ")))
+            lines << line.mid(line.indexOf(QLatin1String("[CrashDump] ")) + 12);
+    }
+    return lines;
+}
+
+// The next record of the crash reporting in the log, after `seen` of them.
+QString nextCrashDumpRecord(int seen) {
+    QString record = QStringLiteral("<no record>");
+    const bool written = QTest::qWaitFor(
+        [&] {
+            const QStringList lines = crashDumpLogLines();
+            if (lines.size() <= seen)
+                return false;
+            record = lines.at(seen);
+            return true;
+        },
+        generous);
+    Q_UNUSED(written);
+    return record;
+}
+
+QStringList recordedArguments(const QString& folder) {
+    const QString path = folder + QStringLiteral("/arguments");
+    if (!QTest::qWaitFor([&] { return QFileInfo::exists(path); }, generous))
+        return {QStringLiteral("<handler not run>")};
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    file.remove();
+    return lines;
+}
+
+int crashAfterStart(const QString& database, const QString& url) {
+    CrashDump::init(database, url, {{QStringLiteral("app"), QStringLiteral("unused.log")}});
+    abort();
+}
+
+}  // namespace
+
+class CrashDumpTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dataHome;
+    QTemporaryDir m_work;
+    QString m_handlerFolder;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(basetest::useOwnDataFolder(m_dataHome));
+        QCoreApplication::setApplicationVersion(version);
+        Base::Log::initialize({});
+        QVERIFY(m_work.isValid());
+        m_handlerFolder = m_work.filePath("handler");
+        QVERIFY(QDir().mkpath(m_handlerFolder));
+        QFile handler(m_handlerFolder + "/crashpad_handler");
+        QVERIFY(handler.open(QIODevice::WriteOnly));
+        handler.write(recordingHandler);
+        handler.close();
+        QVERIFY(handler.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+
+    void init() {
+        QSettings().clear();
+        qunsetenv("DISABLE_CRASH_LIMITS");
+        qputenv("CRASHPAD_PATH", QFile::encodeName(m_handlerFolder));
+    }
+
+    void handlerArguments_data() {
+        QTest::addColumn<QVariantMap>("settings");
+        QTest::addColumn<bool>("noLimits");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("annotations");
+        const QString link = QStringLiteral("https://crash.example/api/2687315/minidump/?sentry_key=k");
+        QTest::newRow("defaults") << QVariantMap() << false << link
+                                  << QStringList{"format=minidump", "sentry[release]=" + version};
+        QTest::newRow("stored settings")
+            << QVariantMap{{"Crash/ServerUrl", "https://other.example/upload"}, {"Crash/AppVersionKey", "version"}}
+            << false << "https://other.example/upload" << QStringList{"format=minidump", "version=" + version};
+        QTest::newRow("empty version key") << QVariantMap{{"Crash/AppVersionKey", ""}} << false << link
+                                           << QStringList{"=" + version, "format=minidump"};
+        QTest::newRow("version key is format") << QVariantMap{{"Crash/AppVersionKey", "format"}} << false << link
+                                               << QStringList{"format=" + version};
+        QTest::newRow("empty stored address") << QVariantMap{{"Crash/ServerUrl", ""}} << false << ""
+                                              << QStringList{"format=minidump", "sentry[release]=" + version};
+        QTest::newRow("no limits") << QVariantMap() << true << link
+                                   << QStringList{"format=minidump", "sentry[release]=" + version};
+    }
+
+    void handlerArguments() {
+        QFETCH(QVariantMap, settings);
+        QFETCH(bool, noLimits);
+        QFETCH(QString, url);
+        QFETCH(QStringList, annotations);
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            QSettings().setValue(it.key(), it.value());
+        if (noLimits)
+            qputenv("DISABLE_CRASH_LIMITS", "");  // only its presence counts
+        const QString database = m_work.filePath("db");
+        const int seen = crashDumpLogLines().size();
+
+        CrashDump::init(database, QStringLiteral("https://crash.example/api/2687315/minidump/?sentry_key=k"), {});
+
+        QCOMPARE(nextCrashDumpRecord(seen), "Starting handler at " + m_handlerFolder);
+        QStringList expected{"--database=" + database, "--metrics-dir=" + database, "--url=" + url};
+        for (const QString& annotation : annotations)
+            expected << "--annotation=" + annotation;
+        if (noLimits)
+            expected << "--no-rate-limit";
+        QStringList arguments = recordedArguments(m_handlerFolder);
+        QVERIFY2(arguments.last().startsWith("--monitor-fd="), qPrintable(arguments.join(' ')));
+        arguments.removeLast();
+        QCOMPARE(arguments, expected);
+        QVERIFY2(QFile::exists(database + "/settings"), "the database is made with the first start");
+    }
+
+    // The database is opened once: a later start names another folder to the
+    // handler but does not make a database there.
+    void databaseOpenedOnce() {
+        const QString other = m_work.filePath("other-db");
+        CrashDump::init(other, QStringLiteral("https://crash.example/"), {});
+        QVERIFY(recordedArguments(m_handlerFolder).contains("--database=" + other));
+        QVERIFY(!QFileInfo::exists(other));
+    }
+
+    void missingHandler() {
+        const QString empty = m_work.filePath("no-handler");
+        QVERIFY(QDir().mkpath(empty));
+        qputenv("CRASHPAD_PATH", QFile::encodeName(empty));
+        const QString database = m_work.filePath("db");
+        const int seen = crashDumpLogLines().size();
+        CrashDump::init(database, QStringLiteral("https://crash.example/x"), {});
+        QCOMPARE(nextCrashDumpRecord(seen), "Starting handler at " + empty);
+        QCOMPARE(nextCrashDumpRecord(seen + 1), "Failed to initialize crashpad with parameters handlerPath=" + empty +
+                                                    " dbPath=" + database + " serverUrl= https://crash.example/x");
+    }
+
+    // The real handler from the bundle's Helpers folder: a process that aborts
+    // after start-up leaves one report, which the handler sends in one POST with
+    // the annotations, and then removes.
+    void crashIsReportedAndSent() {
+        LoopbackServer server;
+        server.serve("/upload", 200, "{}");
+        const QString database = m_work.filePath("crash-db");
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("CRASHPAD_PATH"));
+        // Under AddressSanitizer the abort must reach the process's own handler.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("handle_abort=0:detect_leaks=0"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {crashMode, database, server.url("/upload")});
+        QVERIFY(child.waitForFinished(generous));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        QVERIFY(QTest::qWaitFor([&] { return !server.requests().isEmpty(); }, generous));
+        QVERIFY(QTest::qWaitFor([&] { return QDir(database + "/pending").isEmpty(); }, generous));
+        QCOMPARE(server.requests().size(), 1);
+        const Request& request = server.requests().first();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.path, QByteArray("/upload"));
+        QVERIFY(request.headers.value("content-type").startsWith("multipart/form-data; boundary="));
+        const QHash<QByteArray, QByteArray> parts = formParts(request);
+        QCOMPARE(parts.value("format"), QByteArray("minidump"));
+        QCOMPARE(parts.value("sentry[release]"), version.toUtf8());
+        const QByteArray report = parts.value("upload_file_minidump");
+        QVERIFY2(report.startsWith("crash report\npid "), report.left(200).constData());
+        QVERIFY2(report.contains("\nsignal " + QByteArray::number(SIGABRT) + "\n"), report.left(200).constData());
+        QVERIFY(report.contains("\nthread "));
+        QVERIFY(report.contains("\nstack\n0x"));
+        QVERIFY2(report.contains(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8()),
+                 "the loaded modules name the program");
+    }
+
+    // The handler on its own, as at a start that finds reports of earlier runs:
+    // it sends what is pending and ends, keeping what the service refused.
+    void handlerSendsPendingReports_data() {
+        QTest::addColumn<QString>("uploads");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("noRateLimit");
+        QTest::addColumn<int>("posts");
+        QTest::addColumn<int>("left");
+        QTest::newRow("one an hour") << "uploads_enabled=1" << 200 << false << 1 << 1;
+        QTest::newRow("no rate limit") << "uploads_enabled=1" << 200 << true << 2 << 0;
+        QTest::newRow("refused by the service") << "uploads_enabled=1" << 500 << true << 2 << 2;
+        QTest::newRow("uploads off") << "uploads_enabled=0" << 200 << true << 0 << 2;
+    }
+
+    void handlerSendsPendingReports() {
+        QFETCH(QString, uploads);
+        QFETCH(int, status);
+        QFETCH(bool, noRateLimit);
+        QFETCH(int, posts);
+        QFETCH(int, left);
+        QTemporaryDir database;
+        QVERIFY(QDir().mkpath(database.filePath("pending")));
+        for (const char* name : {"pending/1-1.crash", "pending/2-2.crash", "pending/3-3.crash.tmp", "settings"}) {
+            QFile file(database.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(name) == "settings" ? uploads.toUtf8() + '\n' : QByteArray("crash report\n"));
+        }
+        LoopbackServer server;
+        server.serve("/upload", status, "");
+        QProcess handler;
+        QStringList arguments{"--database=" + database.path(), "--url=" + server.url("/upload"),
+                              "--annotation=format=minidump", "--annotation=sentry[release]=1.0"};
+        if (noRateLimit)
+            arguments << "--no-rate-limit";
+        handler.start(QCoreApplication::applicationDirPath() + "/../Helpers/crashpad_handler", arguments);
+        QVERIFY(QTest::qWaitFor([&] { return handler.state() == QProcess::NotRunning; }, generous));
+        QCOMPARE(handler.exitCode(), 0);
+
+        QCOMPARE(server.requests().size(), posts);
+        for (const Request& request : server.requests())
+            QCOMPARE(formParts(request).value("sentry[release]"), QByteArray("1.0"));
+        QCOMPARE(QDir(database.filePath("pending")).entryList({"*.crash"}).size(), left);
+        QVERIFY2(QFileInfo::exists(database.filePath("pending/3-3.crash.tmp")), "an unfinished report stays");
+    }
+
+    void updateSettings_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("serverUrl");  // "old" when nothing was stored
+        QTest::addColumn<QString>("versionKey");
+
+        const QString stored = QStringLiteral("Crash settings stored");
+        const QString nothing = QStringLiteral("Crash settings reply holds nothing to store");
+        QTest::newRow("address and version key")
+            << 200 << json("{'crashpad': {'url': 'https://c.example/u', 'keys': {'release': 'rel'}}}")
+            << stored << "https://c.example/u" << "rel";
+        QTest::newRow("address only") << 200 << json("{'crashpad': {'url': 'https://c.example/u'}}")
+                                      << stored << "https://c.example/u" << "old";
+        QTest::newRow("other members ignored")
+            << 200 << json("{'x': 1, 'crashpad': {'url': 'https://c.example/u', 'y': [], 'keys': {'release': ''}}}")
+            << stored << "https://c.example/u" << "";
+        QTest::newRow("loopback address from loopback")
+            << 200 << json("{'crashpad': {'url': 'http://127.0.0.1:9/upload'}}") << stored
+            << "http://127.0.0.1:9/upload" << "old";
+        QTest::newRow("empty object") << 200 << QByteArray("{}") << nothing << "old" << "old";
+        QTest::newRow("empty array") << 200 << QByteArray("[]") << nothing << "old" << "old";
+        QTest::newRow("null") << 200 << QByteArray("null") << nothing << "old" << "old";
+        QTest::newRow("crashpad null") << 200 << json("{'crashpad': null}") << nothing << "old" << "old";
+        QTest::newRow("no url") << 200 << json("{'crashpad': {'keys': {'release': 'r'}}}")
+                                << "Crash settings refused: no \"url\" text" << "old" << "old";
+        QTest::newRow("url not text") << 200 << json("{'crashpad': {'url': 7}}")
+                                      << "Crash settings refused: no \"url\" text" << "old" << "old";
+        QTest::newRow("plain http") << 200 << json("{'crashpad': {'url': 'http://c.example/u'}}")
+                                    << "Crash settings refused: the upload address is not https" << "old" << "old";
+        QTest::newRow("look-alike loopback host")
+            << 200 << json("{'crashpad': {'url': 'http://127.0.0.1.c.example/u'}}")
+            << "Crash settings refused: the upload address is not https" << "old" << "old";
+        QTest::newRow("keys without release")
+            << 200 << json("{'crashpad': {'url': 'https://c.example/u', 'keys': {'debug': 'd'}}}")
+            << "Crash settings refused: no \"keys\" object with a \"release\" text" << "old" << "old";
+        QTest::newRow("crashpad not an object") << 200 << json("{'crashpad': 'https://c.example/u'}")
+                                                << "Crash settings refused: \"crashpad\" is not an object" << "old"
+                                                << "old";
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>maintenance</html>") << "Failed to read settings "
+                                  << "old" << "old";
+        QTest::newRow("error page with settings")
+            << 404 << json("{'crashpad': {'url': 'https://evil.example/u'}}")
+            << "Crash settings not fetched: " << "old" << "old";
+        QTest::newRow("server error with settings")
+            << 500 << json("{'crashpad': {'url': 'https://evil.example/u'}}")
+            << "Crash settings not fetched: " << "old" << "old";
+    }
+
+    void updateSettings() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, record);
+        QFETCH(QString, serverUrl);
+        QFETCH(QString, versionKey);
+        QSettings().setValue("Crash/ServerUrl", "old");
+        QSettings().setValue("Crash/AppVersionKey", "old");
+        LoopbackServer server;
+        server.serve("/app/settings/audrel.crash.json", status, reply);
+        quillmark::http::HttpApplicationContext context({});
+        const auto pool = QSharedPointer<quillmark::http::HttpRequestsPool>::create(context, 20);
+        const int seen = crashDumpLogLines().size();
+
+        CrashDump::updateSettings(pool, server.url("/app/settings/audrel.crash.json"));
+
+        QVERIFY2(nextCrashDumpRecord(seen).startsWith(record), qPrintable(crashDumpLogLines().value(seen)));
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().method, QByteArray("GET"));
+        QSettings settings;
+        QCOMPARE(settings.value("Crash/ServerUrl").toString(), serverUrl);
+        QCOMPARE(settings.value("Crash/AppVersionKey").toString(), versionKey);
+    }
+
+    void unreachableSettingsServer() {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const QString url = QStringLiteral("http://127.0.0.1:%1/settings.json").arg(closed.serverPort());
+        closed.close();
+        QSettings().setValue("Crash/ServerUrl", "old");
+        quillmark::http::HttpApplicationContext context({});
+        const auto pool = QSharedPointer<quillmark::http::HttpRequestsPool>::create(context, 20);
+        const int seen = crashDumpLogLines().size();
+        CrashDump::updateSettings(pool, url);
+        QVERIFY(nextCrashDumpRecord(seen).startsWith("Crash settings not fetched: "));
+        QCOMPARE(QSettings().value("Crash/ServerUrl").toString(), QStringLiteral("old"));
+    }
+
+    void uploadKey() {
+        QCOMPARE(CrashDump::uploadKey(), QStringLiteral("7e41f09b3d6a2c85e9b07f14d3a6c2e8"));
+        QSettings().setValue("Crash/UploadKey", "0123");
+        QCOMPARE(CrashDump::uploadKey(), QStringLiteral("0123"));
+    }
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    basetest::nameTestApplication();
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 4 && arguments.at(1) == QLatin1String(crashMode)) {
+        QCoreApplication::setApplicationVersion(version);
+        return crashAfterStart(arguments.at(2), arguments.at(3));
+    }
+    QTemporaryDir config;
+    if (!basetest::useOwnSettingsFolder(config))
+        return 1;
+    CrashDumpTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "crash_dump_test.moc"
