@@ -1,5 +1,11 @@
 // Runs on a private session bus, where a stand-in desktop portal answers from
 // a thread of its own, on a connection of its own.
+//
+// QtDBus holds back the signals of a session bus made on the main thread until
+// that thread's event loop first runs, and then dispatches newly arrived
+// signals before the held-back ones. A portal name change held back that way
+// would be applied after the portal's SettingChanged, which QtDBus then drops
+// as sent by a stranger: delivery is started, and proved running, first.
 
 #include "gui/linux/mac_dock.h"
 
@@ -7,6 +13,7 @@
 #include <memory>
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -21,6 +28,7 @@ namespace {
 const QString kService = "org.freedesktop.portal.Desktop";
 const QString kPath = "/org/freedesktop/portal/desktop";
 const QString kInterface = "org.freedesktop.portal.Settings";
+const QString kProbeInterface = "org.quillmark.test.Probe";
 
 // What the portal answers for the colour scheme.
 enum class Answer { Nested, Plain, Text, NotFound };
@@ -48,15 +56,18 @@ public slots:
     }
 };
 
-// Counts every SettingChanged the test's own connection sees, whatever its key.
+// Counts every SettingChanged the test's own connection sees, whatever its key,
+// and the probes that show its delivery runs.
 class SettingWatcher : public QObject {
     Q_OBJECT
 
 public:
     int count = 0;
+    int probes = 0;
 
 public slots:
     void onSettingChanged(const QString&, const QString&, const QDBusVariant&) { ++count; }
+    void onProbe() { ++probes; }
 };
 
 }  // namespace
@@ -74,6 +85,7 @@ private slots:
         QVERIFY(m_connection->registerObject(kPath, &m_portal, QDBusConnection::ExportAllSlots));
         QVERIFY(QDBusConnection::sessionBus().connect(kService, kPath, kInterface, "SettingChanged", &m_watcher,
                                                       SLOT(onSettingChanged(QString, QString, QDBusVariant))));
+        startDelivery();
     }
 
     void cleanupTestCase() {
@@ -115,17 +127,13 @@ private slots:
     }
 
     void oneSubscriptionPerProcess() {
-        // On a loaded machine the watcher sometimes never sees the portal's
-        // signal (three 60 s waits run out); kept here until the cause is found.
-        QSKIP("the SettingChanged delivery is unreliable under load");
         QVERIFY(m_connection->registerService(kService));
         auto first = std::make_unique<MacDock>();
         MacDock second;
         QSignalSpy firstSpy(first.get(), &MacDock::dockColorChanged);
         QSignalSpy secondSpy(&second, &MacDock::dockColorChanged);
 
-        emitSetting("org.freedesktop.appearance", "color-scheme");
-        emitSetting("org.freedesktop.appearance", "accent-color");
+        emitSettings({"color-scheme", "accent-color"});
         QCOMPARE(firstSpy.size(), 1);
         QCOMPARE(secondSpy.size(), 0);
 
@@ -133,7 +141,7 @@ private slots:
         first.reset();
         MacDock third;
         QSignalSpy thirdSpy(&third, &MacDock::dockColorChanged);
-        emitSetting("org.freedesktop.appearance", "color-scheme");
+        emitSettings({"color-scheme", "accent-color"});
         QCOMPARE(thirdSpy.size(), 1);
         QCOMPARE(secondSpy.size(), 0);
     }
@@ -149,14 +157,30 @@ private slots:
     }
 
 private:
-    // Sends the portal's SettingChanged and waits until the test's own watcher
-    // has it: the dock objects, on the same connection, have had it by then.
-    void emitSetting(const QString& nameSpace, const QString& key) {
-        const int before = m_watcher.count;
-        QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, "SettingChanged");
-        signal << nameSpace << key << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(1u))));
-        QVERIFY(m_connection->send(signal));
-        QTRY_COMPARE_WITH_TIMEOUT(m_watcher.count, before + 1, 60000);
+    // The probe is matched by no sender name, so it arrives whatever QtDBus
+    // believes the portal's owner to be.
+    void startDelivery() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.connect(QString(), kPath, kProbeInterface, "Probe", &m_watcher, SLOT(onProbe())));
+        // QtDBus sends AddMatch without awaiting it; the bus answers a later
+        // call on the same connection only after applying the rule.
+        QVERIFY(bus.interface()->isServiceRegistered(bus.baseService()).value());
+        QVERIFY(m_connection->send(QDBusMessage::createSignal(kPath, kProbeInterface, "Probe")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_watcher.probes, 1, 60000);
+    }
+
+    // Sends the portal's SettingChanged for each key in turn and waits until the
+    // test's own watcher has the last: the dock objects, on the same connection,
+    // have handled every earlier one by then.
+    void emitSettings(const QStringList& keys) {
+        const int expected = m_watcher.count + keys.size();
+        for (const QString& key : keys) {
+            QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, "SettingChanged");
+            signal << QStringLiteral("org.freedesktop.appearance") << key
+                   << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(1u))));
+            QVERIFY(m_connection->send(signal));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_watcher.count, expected, 60000);
     }
 
     QThread m_thread;

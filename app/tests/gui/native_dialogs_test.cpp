@@ -1,8 +1,6 @@
 // The window host's file dialogs and message boxes: Qt's widget dialogs,
 // driven through the application's active modal widget.
 
-#include <functional>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -12,28 +10,14 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include "gui/dialog.h"
+#include "on_modal.h"
 
 using Mvvm::Qml::Dialog;
 
 namespace {
-
-// Runs the handler on the next modal widget, as soon as it is up.
-void onModal(const std::function<void(QWidget*)>& handler) {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, handler] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        handler(modal);
-    });
-    poll->start(5);
-}
 
 struct Seen {
     QString title;
@@ -201,22 +185,6 @@ private slots:
                  result);
         QCOMPARE(title, QString("gui_native_dialogs_test"));
         QCOMPARE(texts.size(), withButtons ? 2 : 1);
-    }
-
-    void threeButtonScreenshot() {
-        const QVariantList buttons{QVariantMap{{"text", "Save"}, {"role", int(Dialog::AcceptButton)}},
-                                   QVariantMap{{"text", "Cancel"}, {"role", int(Dialog::RejectButton)}},
-                                   QVariantMap{{"text", "Don't Save"}, {"role", int(Dialog::DestructiveButton)}}};
-        onModal([](QWidget* modal) {
-            const QString folder = QCoreApplication::applicationDirPath() + "/../screenshots";
-            QDir().mkpath(folder);
-            modal->grab().save(folder + "/message_box.png");
-            QTest::keyClick(modal, Qt::Key_Escape);
-        });
-        Dialog host;
-        QCOMPARE(host.showMessageDialog("Save the changes?", Dialog::WarningIcon, "Audrel", buttons, 0, 1,
-                                        "Your changes will be lost otherwise."),
-                 1);
     }
 
 private:

@@ -27,6 +27,6 @@ Rectangle {
 
     Text {
         anchors.centerIn: parent
-        text: typeof dataContext !== "undefined" ? dataContext.objectName : "no view model"
+        text: typeof dataContext !== "undefined" && dataContext ? dataContext.objectName : "no view model"
     }
 }
