@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,9 +17,12 @@
 #include "http/http_application_context.h"
 #include "http/http_requests_pool.h"
 #include "log_file.h"
-#include "settings_folder.h"
+#include "support/loopback_http_server.h"
+#include "support/settings_folder.h"
 
 using Base::CrashDump;
+using qmtest::LoopbackHttpServer;
+using qmtest::ReceivedRequest;
 
 namespace {
 
@@ -34,72 +36,9 @@ const QByteArray recordingHandler = "#!/bin/sh\n"
                                     "out=\"$(dirname \"$0\")/arguments\"\n"
                                     "printf '%s\\n' \"$@\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n";
 
-struct Request {
-    QByteArray method;
-    QByteArray path;
-    QHash<QByteArray, QByteArray> headers;  // names in lower case
-    QByteArray body;
-};
-
-// An HTTP/1.1 server on 127.0.0.1 that answers each path with a fixed reply
-// and keeps the requests it received.
-class LoopbackServer : public QObject {
-public:
-    LoopbackServer() {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
-
-    QString url(const QString& path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
-    }
-    void serve(const QByteArray& path, int status, const QByteArray& body) { m_replies[path] = {status, body}; }
-    const QList<Request>& requests() const { return m_requests; }
-
-private:
-    void onData(QTcpSocket* socket) {
-        QByteArray& buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const int end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        Request request;
-        const QList<QByteArray> lines = buffer.left(end).split('\n');
-        const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
-        request.method = start.value(0);
-        request.path = start.value(1);
-        for (int i = 1; i < lines.size(); ++i) {
-            const int colon = lines.at(i).indexOf(':');
-            if (colon > 0)
-                request.headers[lines.at(i).left(colon).trimmed().toLower()] = lines.at(i).mid(colon + 1).trimmed();
-        }
-        const int length = request.headers.value("content-length", "0").toInt();
-        if (buffer.size() < end + 4 + length)
-            return;
-        request.body = buffer.mid(end + 4, length);
-        m_buffers.remove(socket);
-        m_requests << request;
-        const auto reply = m_replies.value(request.path, {404, QByteArray("not here")});
-        socket->write("HTTP/1.1 " + QByteArray::number(reply.first) + " Status\r\nContent-Type: application/json\r\n"
-                      "Content-Length: " + QByteArray::number(reply.second.size()) + "\r\nConnection: close\r\n\r\n" +
-                      reply.second);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QByteArray, QPair<int, QByteArray>> m_replies;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
-    QList<Request> m_requests;
-};
-
 // The parts of a multipart/form-data body by name.
-QHash<QByteArray, QByteArray> formParts(const Request& request) {
-    const QByteArray type = request.headers.value("content-type");
+QHash<QByteArray, QByteArray> formParts(const ReceivedRequest& request) {
+    const QByteArray type = request.value("content-type");
     const QByteArray boundary = "--" + type.mid(type.indexOf("boundary=") + 9);
     QHash<QByteArray, QByteArray> parts;
     int at = request.body.indexOf(boundary);
@@ -267,7 +206,7 @@ private slots:
     // after start-up leaves one report, which the handler sends in one POST with
     // the annotations, and then removes.
     void crashIsReportedAndSent() {
-        LoopbackServer server;
+        LoopbackHttpServer server;
         server.serve("/upload", 200, "{}");
         const QString database = m_work.filePath("crash-db");
         QProcess child;
@@ -283,10 +222,10 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !server.requests().isEmpty(); }, generous));
         QVERIFY(QTest::qWaitFor([&] { return QDir(database + "/pending").isEmpty(); }, generous));
         QCOMPARE(server.requests().size(), 1);
-        const Request& request = server.requests().first();
-        QCOMPARE(request.method, QByteArray("POST"));
-        QCOMPARE(request.path, QByteArray("/upload"));
-        QVERIFY(request.headers.value("content-type").startsWith("multipart/form-data; boundary="));
+        const ReceivedRequest request = server.requests().first();
+        QCOMPARE(request.method(), QByteArray("POST"));
+        QCOMPARE(request.path(), QByteArray("/upload"));
+        QVERIFY(request.value("content-type").startsWith("multipart/form-data; boundary="));
         const QHash<QByteArray, QByteArray> parts = formParts(request);
         QCOMPARE(parts.value("format"), QByteArray("minidump"));
         QCOMPARE(parts.value("sentry[release]"), version.toUtf8());
@@ -326,7 +265,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(name) == "settings" ? uploads.toUtf8() + '\n' : QByteArray("crash report\n"));
         }
-        LoopbackServer server;
+        LoopbackHttpServer server;
         server.serve("/upload", status, "");
         QProcess handler;
         QStringList arguments{"--database=" + database.path(), "--url=" + server.url("/upload"),
@@ -338,7 +277,7 @@ private slots:
         QCOMPARE(handler.exitCode(), 0);
 
         QCOMPARE(server.requests().size(), posts);
-        for (const Request& request : server.requests())
+        for (const ReceivedRequest& request : server.requests())
             QCOMPARE(formParts(request).value("sentry[release]"), QByteArray("1.0"));
         QCOMPARE(QDir(database.filePath("pending")).entryList({"*.crash"}).size(), left);
         QVERIFY2(QFileInfo::exists(database.filePath("pending/3-3.crash.tmp")), "an unfinished report stays");
@@ -401,7 +340,7 @@ private slots:
         QFETCH(QString, versionKey);
         QSettings().setValue("Crash/ServerUrl", "old");
         QSettings().setValue("Crash/AppVersionKey", "old");
-        LoopbackServer server;
+        LoopbackHttpServer server;
         server.serve("/app/settings/audrel.crash.json", status, reply);
         quillmark::http::HttpApplicationContext context({});
         const auto pool = QSharedPointer<quillmark::http::HttpRequestsPool>::create(context, 20);
@@ -411,7 +350,7 @@ private slots:
 
         QVERIFY2(nextCrashDumpRecord(seen).startsWith(record), qPrintable(crashDumpLogLines().value(seen)));
         QCOMPARE(server.requests().size(), 1);
-        QCOMPARE(server.requests().first().method, QByteArray("GET"));
+        QCOMPARE(server.requests().first().method(), QByteArray("GET"));
         QSettings settings;
         QCOMPARE(settings.value("Crash/ServerUrl").toString(), serverUrl);
         QCOMPARE(settings.value("Crash/AppVersionKey").toString(), versionKey);
@@ -440,14 +379,14 @@ private slots:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    basetest::nameTestApplication();
+    qmtest::nameTestApplication();
     const QStringList arguments = app.arguments();
     if (arguments.size() == 4 && arguments.at(1) == QLatin1String(crashMode)) {
         QCoreApplication::setApplicationVersion(version);
         return crashAfterStart(arguments.at(2), arguments.at(3));
     }
     QTemporaryDir config;
-    if (!basetest::useOwnSettingsFolder(config))
+    if (!qmtest::useOwnSettingsFolder(config))
         return 1;
     CrashDumpTest test;
     return QTest::qExec(&test, argc, argv);

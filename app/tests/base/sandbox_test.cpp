@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "base/linux/mac_sandbox.h"
-#include "settings_folder.h"
+#include "support/settings_folder.h"
 
 using Base::Sandbox;
 using Base::OSX::MacSandbox;
@@ -155,14 +155,14 @@ private slots:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    basetest::nameTestApplication();
+    qmtest::nameTestApplication();
     const QStringList arguments = app.arguments();
     if (arguments.size() > 1 && arguments.at(1) == QLatin1String(childMode))
         return runChild(arguments.mid(2));
 
     // Both runs share a settings folder of their own.
     QTemporaryDir config;
-    if (!basetest::useOwnSettingsFolder(config))
+    if (!qmtest::useOwnSettingsFolder(config))
         return 1;
     SandboxTest test;
     return QTest::qExec(&test, argc, argv);

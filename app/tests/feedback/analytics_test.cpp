@@ -6,10 +6,12 @@
 
 #include "http/http_application_context.h"
 #include "http/http_requests_pool.h"
-#include "loopback_collector.h"
-#include "pool_drain.h"
 #include "python_quote.h"
+#include "support/loopback_http_server.h"
 
+using qmtest::LoopbackHttpServer;
+using qmtest::ReceivedRequest;
+using qmtest::RequestRecord;
 using Feedback::Analytics;
 
 namespace {
@@ -28,16 +30,15 @@ private slots:
         m_context = std::make_unique<quillmark::http::HttpApplicationContext>(boost::function<void(boost::exception_ptr)>());
         // The application's context carries a browser's agent, which the hits replace.
         m_context->userAgent("Mozilla/5.0 (X11; Linux x86_64) Test");
-        // One request at a time, so that the end of the run can wait for the last one.
+        // One request at a time, so that requests arrive in the order they were sent.
         m_pool.reset(new quillmark::http::HttpRequestsPool(*m_context, 1));
-        m_makers = std::make_unique<LoopbackCollector>(m_record);
-        m_public = std::make_unique<LoopbackCollector>(m_record);
+        m_makers = std::make_unique<LoopbackHttpServer>(&m_record);
+        m_public = std::make_unique<LoopbackHttpServer>(&m_record);
         qputenv("QM_ANALYTICS_URL", m_makers->url("/collect").toUtf8());
         qputenv("QM_PUBLIC_ANALYTICS_URL", m_public->url("/collect").toUtf8());
     }
 
     void cleanupTestCase() {
-        QVERIFY(drainPool(*m_pool, m_makers->url("/end")));
         m_analytics.reset();
         m_pool.reset();
         m_context.reset();
@@ -195,8 +196,8 @@ private:
     QSharedPointer<quillmark::http::HttpRequestsPool> m_pool;
     QSharedPointer<Analytics> m_analytics;
     RequestRecord m_record;
-    std::unique_ptr<LoopbackCollector> m_makers;
-    std::unique_ptr<LoopbackCollector> m_public;
+    std::unique_ptr<LoopbackHttpServer> m_makers;
+    std::unique_ptr<LoopbackHttpServer> m_public;
 };
 
 QTEST_GUILESS_MAIN(AnalyticsTest)

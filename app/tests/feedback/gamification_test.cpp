@@ -10,9 +10,12 @@
 
 #include "feedback/url_params.h"
 #include "http/http_application_context.h"
-#include "loopback_collector.h"
 #include "private_settings.h"
+#include "support/loopback_http_server.h"
 
+using qmtest::LoopbackHttpServer;
+using qmtest::ReceivedRequest;
+using qmtest::RequestRecord;
 using Feedback::Gamification;
 using Feedback::LogoData;
 
@@ -52,11 +55,14 @@ private slots:
 
         QVERIFY(Gamification::instance() == nullptr);
         m_context = std::make_unique<quillmark::http::HttpApplicationContext>(boost::function<void(boost::exception_ptr)>());
-        m_server = std::make_unique<LoopbackCollector>(m_record, QMap<QByteArray, QByteArray>{
-            {"/list.xml", QByteArray()}, {"/logo.png", pngOfHeight(300)}, {"/small.png", pngOfHeight(40)},
-            {"/broken.png", "not a picture"}});
+        m_server = std::make_unique<LoopbackHttpServer>(&m_record);
+        m_server->serve("/list.xml", 200, QByteArray());
+        m_server->serve("/logo.png", 200, pngOfHeight(300));
+        m_server->serve("/small.png", 200, pngOfHeight(40));
+        m_server->serve("/broken.png", 200, "not a picture");
         // The server's address is known only now; the list is served from a second one.
-        m_listServer = std::make_unique<LoopbackCollector>(m_record, QMap<QByteArray, QByteArray>{{"/list.xml", list()}});
+        m_listServer = std::make_unique<LoopbackHttpServer>(&m_record);
+        m_listServer->serve("/list.xml", 200, list());
         m_service = Gamification::initialize(*m_context, page, m_listServer->url("/list.xml"));
         QCOMPARE(Gamification::instance(), m_service.data());
         settle();
@@ -294,8 +300,8 @@ private:
     qint64 m_second = 1700000000;
     std::unique_ptr<quillmark::http::HttpApplicationContext> m_context;
     RequestRecord m_record;
-    std::unique_ptr<LoopbackCollector> m_server;
-    std::unique_ptr<LoopbackCollector> m_listServer;
+    std::unique_ptr<LoopbackHttpServer> m_server;
+    std::unique_ptr<LoopbackHttpServer> m_listServer;
     QSharedPointer<Gamification> m_service;
     std::unique_ptr<QSignalSpy> m_spy;
     QList<Announcement> m_warmUp;

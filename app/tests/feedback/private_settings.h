@@ -5,15 +5,15 @@
 // the settings.
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
+
+#include "support/settings_folder.h"
 
 class PrivateSettings {
 public:
     bool use(const QString& applicationName) {
-        if (!m_folder.isValid())
+        if (!qmtest::useOwnSettingsFolder(m_folder))
             return false;
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.path()));
         QCoreApplication::setOrganizationName("feedback.test");
         QCoreApplication::setApplicationName(applicationName);
         return true;

@@ -12,12 +12,14 @@
 #include "feedback/application_finder.h"
 #include "http/http_application_context.h"
 #include "http/http_requests_pool.h"
-#include "loopback_collector.h"
 #include "opened_urls.h"
-#include "pool_drain.h"
 #include "private_settings.h"
+#include "support/loopback_http_server.h"
 #include "test_links.h"
 
+using qmtest::LoopbackHttpServer;
+using qmtest::ReceivedRequest;
+using qmtest::RequestRecord;
 using Feedback::RunLogger;
 
 namespace {
@@ -48,16 +50,15 @@ private slots:
         Feedback::Links::reset(std::make_unique<TestLinks>());
 
         m_context = std::make_unique<quillmark::http::HttpApplicationContext>(boost::function<void(boost::exception_ptr)>());
-        // One request at a time, so that the end of the run can wait for the last one.
+        // One request at a time, so that requests arrive in the order they were sent.
         m_pool.reset(new quillmark::http::HttpRequestsPool(*m_context, 1));
-        m_collector = std::make_unique<LoopbackCollector>(m_record);
+        m_collector = std::make_unique<LoopbackHttpServer>(&m_record);
         qputenv("QM_ANALYTICS_URL", m_collector->url("/collect").toUtf8());
         m_analytics = Feedback::Analytics::initialize(m_pool, "UA-12345678-1", "client", "Audrel", "3.0.1.936",
                                                       Feedback::Analytics::QuillmarkBackend);
     }
 
     void cleanupTestCase() {
-        QVERIFY(drainPool(*m_pool, m_collector->url("/end")));
         m_analytics.reset();
         m_pool.reset();
         m_context.reset();
@@ -193,7 +194,7 @@ private:
     QSharedPointer<quillmark::http::HttpRequestsPool> m_pool;
     QSharedPointer<Feedback::Analytics> m_analytics;
     RequestRecord m_record;
-    std::unique_ptr<LoopbackCollector> m_collector;
+    std::unique_ptr<LoopbackHttpServer> m_collector;
 };
 
 QTEST_MAIN(RunLoggerTest)

@@ -5,6 +5,7 @@
 
 #include <boost/asio/error.hpp>
 #include <boost/make_shared.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include "http/http_application_context.h"
 #include "http/http_downloader_impl.h"
@@ -29,7 +30,10 @@ public:
     std::string content;
     HttpCookies cookies;
     std::string url;
-    boost::shared_ptr<HttpDownloaderImpl> engine;
+    // Weak: the running engine keeps itself alive, and its callback keeps this object.
+    // A strong reference would make a cycle that a context torn down mid-download
+    // (its pending handlers dropped unrun) never breaks.
+    boost::weak_ptr<HttpDownloaderImpl> engine;
 };
 
 namespace {
@@ -62,10 +66,10 @@ void HttpDownloaderHelperAsync::DownloadPage(Callback callback, const std::strin
         Impl& d = *self->impl_;
         if (event == HttpDownloaderEvent::Opened) {
             d.httpError = ec;
-        } else if (event == HttpDownloaderEvent::Finished && d.engine) {
+        } else if (event == HttpDownloaderEvent::Finished && !d.engine.expired()) {
             // A later Finished (the step a time-out interrupted) finds no engine.
             d.error = ec == boost::asio::error::eof || isSslShortRead(ec) ? error_code() : ec;
-            d.headers = d.engine->GetParsedHeaders();
+            d.headers = d.engine.lock()->GetParsedHeaders();
             d.content = d.bodyBuffer->str();
             d.cookies = ParseHttpCookies(d.headers);
             HttpSessionProcessHeaders(d.context->session(), d.url, d.headers);
@@ -75,19 +79,13 @@ void HttpDownloaderHelperAsync::DownloadPage(Callback callback, const std::strin
         return true;
     };
     impl_->url = url;
-    impl_->engine = boost::make_shared<HttpDownloaderImpl>(context.ioContext(), context.connectionSettings(), url,
-                                                           impl_->bodySink, onEvent, context.session());
-    const boost::shared_ptr<HttpDownloaderImpl> engine = impl_->engine;
-    try {
-        engine->method(verb);
-        engine->SetHeaders(requestHeaders);
-        if (!content.empty())
-            engine->SetContent(content);
-    } catch (...) {
-        // The engine's callback holds this object: an engine that never starts must not keep it.
-        impl_->engine.reset();
-        throw;
-    }
+    const auto engine = boost::make_shared<HttpDownloaderImpl>(context.ioContext(), context.connectionSettings(), url,
+                                                               impl_->bodySink, onEvent, context.session());
+    engine->method(verb);
+    engine->SetHeaders(requestHeaders);
+    if (!content.empty())
+        engine->SetContent(content);
+    impl_->engine = engine;
     engine->Start();
 }
 

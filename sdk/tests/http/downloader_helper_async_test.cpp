@@ -111,3 +111,16 @@ INSTANTIATE_TEST_SUITE_P(Peers, DownloaderHelperAsyncTest, ::testing::ValuesIn(a
                          [](const ::testing::TestParamInfo<AsyncCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A context torn down mid-download drops its pending handlers unrun: the helper and
+// its engine must go with them (LeakSanitizer checks at exit in the sanitized pass).
+TEST(DownloaderHelperAsync, AContextTornDownMidDownloadLeavesNothingBehind) {
+    bool called = false;
+    {
+        HttpApplicationContext context({});
+        HttpDownloaderHelperAsync::create(context)->DownloadPage(
+            [&called](boost::shared_ptr<HttpDownloaderHelperAsync>, bool) { called = true; },
+            peers().url("nginx", "http", "/slow/pattern/1048576.bin?rate=10000"));
+    }
+    EXPECT_FALSE(called);
+}

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace basetest {
+namespace qmtest {
 
 // The names the settings store files its entries under.
 inline void nameTestApplication() {
@@ -23,4 +23,4 @@ inline bool useOwnSettingsFolder(const QTemporaryDir& folder) {
     return true;
 }
 
-}  // namespace basetest
+}  // namespace qmtest

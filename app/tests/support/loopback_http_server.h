@@ -1,11 +1,11 @@
 #pragma once
 // An HTTP server on 127.0.0.1 with a thread of its own, so that it also answers
-// requests that block the test's thread. It records the request line and the
-// header fields of every request and answers with the page of the requested
-// path (404 for a path it has none for; with no pages at all, 200 and nothing),
-// then closes.
-// Collectors may share one record, which then holds the order of arrival
-// across them.
+// requests that block the test's thread. It records the request line, the
+// header fields in the order sent and the body of every request, and answers
+// with the reply served for the requested path (404 for a path it has none
+// for; with none served at all, 200 and nothing), then closes.
+// Servers may share one record, which then holds the order of arrival across
+// them.
 
 #include <chrono>
 #include <condition_variable>
@@ -14,19 +14,26 @@
 #include <mutex>
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
-#include <QMap>
 #include <QPair>
+#include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 
-struct ReceivedRequest {
-    quint16 port = 0;            // of the collector that received it
-    QByteArray line;             // "GET /collect?... HTTP/1.1"
-    QList<QPair<QByteArray, QByteArray>> headers;
+namespace qmtest {
 
+struct ReceivedRequest {
+    quint16 port = 0;  // of the server that received it
+    QByteArray line;   // "GET /collect?... HTTP/1.1"
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    QByteArray method() const { return line.split(' ').value(0); }
     QByteArray target() const { return line.split(' ').value(1); }
+    QByteArray path() const { return target().split('?').value(0); }
+    // The values of the fields of that name, compared without case.
     QList<QByteArray> values(const QByteArray& name) const {
         QList<QByteArray> found;
         for (const auto& header : headers)
@@ -34,6 +41,7 @@ struct ReceivedRequest {
                 found << header.second;
         return found;
     }
+    QByteArray value(const QByteArray& name) const { return values(name).value(0); }
 };
 
 class RequestRecord {
@@ -68,21 +76,32 @@ private:
     QList<ReceivedRequest> m_requests;
 };
 
-class LoopbackCollector : public QThread {
+class LoopbackHttpServer : public QThread {
 public:
-    explicit LoopbackCollector(RequestRecord& record, QMap<QByteArray, QByteArray> pages = {})
-        : m_record(record), m_pages(std::move(pages)) {
+    // Records into `record` when given, into a record of its own otherwise.
+    explicit LoopbackHttpServer(RequestRecord* record = nullptr) : m_record(record ? record : &m_ownRecord) {
         std::future<void> listening = m_listening.get_future();
         start();
         listening.wait();
     }
-    ~LoopbackCollector() override {
+    ~LoopbackHttpServer() override {
         quit();
         wait();
+        // Under the lock the server thread took: its end is not visible to ThreadSanitizer otherwise.
+        std::lock_guard<std::mutex> lock(m_repliesMutex);
+        m_replies.clear();
+    }
+
+    // The answer to requests for `path` (without the query).
+    void serve(const QByteArray& path, int status, const QByteArray& body) {
+        std::lock_guard<std::mutex> lock(m_repliesMutex);
+        m_replies[path] = {status, body};
     }
 
     quint16 port() const { return m_port; }
     QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
+    RequestRecord& record() { return *m_record; }
+    QList<ReceivedRequest> requests() { return m_record->requests(); }
 
 protected:
     void run() override {
@@ -97,11 +116,8 @@ protected:
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, &buffers, socket] {
                     QByteArray& buffer = buffers[socket];
                     buffer += socket->readAll();
-                    const int end = buffer.indexOf("\r\n\r\n");
-                    if (end < 0)
-                        return;
-                    answer(socket, buffer.left(end));
-                    buffer.clear();
+                    if (answerWhenWhole(socket, buffer))
+                        buffer.clear();
                 });
             }
         });
@@ -112,8 +128,12 @@ protected:
     }
 
 private:
-    void answer(QTcpSocket* socket, const QByteArray& head) {
-        const QList<QByteArray> lines = head.split('\n');
+    // Answers once the head and the body its Content-Length announces are in.
+    bool answerWhenWhole(QTcpSocket* socket, const QByteArray& buffer) {
+        const int end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return false;
+        const QList<QByteArray> lines = buffer.left(end).split('\n');
         ReceivedRequest request;
         request.port = m_port;
         request.line = lines.value(0).trimmed();
@@ -122,18 +142,31 @@ private:
             if (colon > 0)
                 request.headers << qMakePair(lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed());
         }
-        const QByteArray path = request.target().split('?').value(0);
-        m_record.add(std::move(request));
-        const bool found = m_pages.isEmpty() || m_pages.contains(path);
-        const QByteArray body = m_pages.value(path);
-        socket->write(QByteArray(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
-                      "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
-                      body);
+        const int length = request.value("Content-Length").toInt();
+        if (buffer.size() < end + 4 + length)
+            return false;
+        request.body = buffer.mid(end + 4, length);
+        const QByteArray path = request.path();
+        m_record->add(std::move(request));
+
+        QPair<int, QByteArray> reply{200, {}};
+        {
+            std::lock_guard<std::mutex> lock(m_repliesMutex);
+            if (!m_replies.isEmpty())
+                reply = m_replies.value(path, {404, QByteArray()});
+        }
+        socket->write("HTTP/1.1 " + QByteArray::number(reply.first) + " Status\r\nConnection: close\r\n"
+                      "Content-Length: " + QByteArray::number(reply.second.size()) + "\r\n\r\n" + reply.second);
         socket->disconnectFromHost();
+        return true;
     }
 
-    RequestRecord& m_record;
-    const QMap<QByteArray, QByteArray> m_pages;
+    RequestRecord m_ownRecord;
+    RequestRecord* const m_record;
+    std::mutex m_repliesMutex;
+    QHash<QByteArray, QPair<int, QByteArray>> m_replies;
     std::promise<void> m_listening;
     quint16 m_port = 0;  // written before m_listening is set
 };
+
+}  // namespace qmtest
