@@ -44,6 +44,10 @@ void answerFileDialog(Seen* seen, const QString& choice) {
             dialog->reject();
             return;
         }
+        // selectFile leaves the name field alone while it has the focus, which the
+        // window's activation gives it at a moment of its own.
+        if (auto* name = dialog->findChild<QWidget*>(QStringLiteral("fileNameEdit")))
+            name->clearFocus();
         dialog->selectFile(choice);
         QMetaObject::invokeMethod(dialog, "accept");
     });
