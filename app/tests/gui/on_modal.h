@@ -7,8 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 
-// Runs the handler on the next modal widget, as soon as it is up.
-inline void onModal(const std::function<void(QWidget*)>& handler) {
+// Runs the handler on the next modal widget, as soon as it is up. Deleting the
+// returned watcher gives up waiting.
+inline QTimer* onModal(const std::function<void(QWidget*)>& handler) {
     auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, handler] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -19,4 +20,5 @@ inline void onModal(const std::function<void(QWidget*)>& handler) {
         handler(modal);
     });
     poll->start(5);
+    return poll;
 }
