@@ -5,7 +5,9 @@
 # parsers), http_reading_fuzz (the HTTP stream's response header and body
 # reading steps), http_decoding_fuzz (Content-Encoding lists and compressed
 # bodies through the decoders, under a cap) and http_proxy_fuzz (the CONNECT,
-# SOCKS4 and SOCKS5 steps against replies from a peer on 127.0.0.1). Builds in
+# SOCKS4 and SOCKS5 steps against replies from a peer on 127.0.0.1).
+# feeds_fuzz: the message and advertisement feeds through their parsers.
+# advertisement_feed_fuzz: the ad feed walk and weighted draws. Builds in
 # its own tree, build-fuzz; not part of scripts/test.sh. Exits non-zero when
 # an input makes the target crash, hang, throw what it must not or disagree
 # with its reference; the input is kept in build-fuzz/fuzz/<target>/ (crash-*,
@@ -83,6 +85,15 @@ seed('bomb', b'gzip', gzip.compress(bytes(4 << 20)))
 seed('cut', b'GZIP', gzip.compress(text)[:-5])
 seed('identity', b'identity , Identity', text)
 PY
+  ;;
+feeds_fuzz)
+  # The same bytes go through the message feed and the advertisement feed.
+  seed messages '<messages><message><id>news/1</id><title>T</title><content><![CDATA[<b>c</b>]]></content><permanent>True</permanent><platforms><platform name="LINUX-64"/><platform/></platforms><date from="Sun, 01 Mar 2026 13:00:00 +0200" to="x"/><version minimum="3.0" maximum="3.0.1.936 "/><launch each="0" maximum="6"/><actions><action title="a" url="javascript:x"/><action url="https://e.org"/></actions><attributes><attribute name="k" value="1"/><attribute name="k" value="2"/></attributes></message></messages>'
+  seed ads '<ads><group region="US, GB" locale="EN,de"><app id="conv" os="linux-64" min-version="3.0" max-version="x"><context id="c"><ad id="a" rate="2" url="https://e.org" text="t" banner="https://e.org/b.png"/><ad id="b" rate="-1"/></context></app></group><group><app><context id="d"/></app></group></ads>'
+  ;;
+advertisement_feed_fuzz)
+  seed feed '<ads><!-- c --><group region="US, gb" locale="*"><app id="conv" os="linux-64" min-version="3..0.0.0" max-version="x"><!----><context id="c"><!-- r --><ad id="a" rate="3"><url>HTTPS://e.org/&amp;</url><text>Gr\xc3\xbc\xc3\x9fe</text><bannerurl>javascript:b</bannerurl></ad><ad id="b" rate="-1"/><ad rate="4294967296"/></context><context/></app></group></ads>'
+  seed wrap '<a><g><e><c><r rate="4294967295"/><r rate="1"/></c><c><r rate="0"/><r rate="+2"/></c></e></g></a>'
   ;;
 *)
   echo "unknown target $target" >&2

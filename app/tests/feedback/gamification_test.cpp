@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include <QBuffer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -10,6 +9,7 @@
 
 #include "feedback/url_params.h"
 #include "http/http_application_context.h"
+#include "png_bytes.h"
 #include "private_settings.h"
 #include "support/loopback_http_server.h"
 
@@ -24,13 +24,7 @@ namespace {
 const QString page = "http://site.test/achievements";
 
 QByteArray pngOfHeight(int height) {
-    QImage image(height / 2, height, QImage::Format_ARGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(QSize(height / 2, height), Qt::darkCyan);
 }
 
 // What one announcement said.

@@ -1,5 +1,6 @@
 #include "http/http_downloader_helper.h"
 
+#include <mutex>
 #include <utility>
 
 #include "http/http_application_context.h"
@@ -17,13 +18,40 @@ boost::beast::http::verb verbFor(bool head) {
 
 }  // namespace
 
+// Makes the running request reachable by Cancel(); the lock keeps it alive for
+// a Cancel() that found it.
+struct HttpDownloaderHelper::Cancellation {
+    void enter(HttpRequest& request) {
+        std::lock_guard<std::mutex> lock(mutex);
+        running = &request;
+        if (cancelled)
+            request.Cancel();
+    }
+
+    void leave() {
+        std::lock_guard<std::mutex> lock(mutex);
+        running = nullptr;
+    }
+
+    std::mutex mutex;
+    bool cancelled = false;
+    HttpRequest* running = nullptr;
+};
+
 HttpDownloaderHelper::HttpDownloaderHelper(const HttpApplicationContext& context)
     : HttpDownloaderHelper(context.connectionSettings(), context.commonHeaders(), context.session()) {}
 
 HttpDownloaderHelper::HttpDownloaderHelper(boost::shared_ptr<HttpConnectionSettings> settings,
                                            const HttpHeaders& commonHeaders,
                                            boost::shared_ptr<HttpSessionEmulator> session)
-    : settings_(std::move(settings)), session_(std::move(session)), commonHeaders_(commonHeaders) {}
+    : settings_(std::move(settings)),
+      session_(std::move(session)),
+      commonHeaders_(commonHeaders),
+      cancellation_(std::make_unique<Cancellation>()) {}
+
+HttpDownloaderHelper::HttpDownloaderHelper(HttpDownloaderHelper&&) noexcept = default;
+HttpDownloaderHelper& HttpDownloaderHelper::operator=(HttpDownloaderHelper&&) noexcept = default;
+HttpDownloaderHelper::~HttpDownloaderHelper() = default;
 
 void HttpDownloaderHelper::interruptOnHeaders(bool value) {
     interruptOnHeaders_ = value;
@@ -44,7 +72,15 @@ bool HttpDownloaderHelper::DownloadPage(const std::string& url, const HttpCookie
     request.interruptOnHeaders(interruptOnHeaders_);
     if (!content.empty())
         request.SetContent(content);
-    const boost::system::error_code error = request.Perform();
+    boost::system::error_code error;
+    cancellation_->enter(request);
+    try {
+        error = request.Perform();
+    } catch (...) {
+        cancellation_->leave();
+        throw;
+    }
+    cancellation_->leave();
 
     lastError_ = error;
     headers_ = std::move(request.GetHeaders());
@@ -74,6 +110,13 @@ bool HttpDownloaderHelper::DownloadPage(const std::string& url, const HttpCookie
 
 bool HttpDownloaderHelper::DownloadPage(const HttpSimpleRequest& request) {
     return DownloadPage(request.url, request.cookies, request.headers, request.method, request.content);
+}
+
+void HttpDownloaderHelper::Cancel() {
+    std::lock_guard<std::mutex> lock(cancellation_->mutex);
+    cancellation_->cancelled = true;
+    if (cancellation_->running)
+        cancellation_->running->Cancel();
 }
 
 HttpSimpleResponse HttpDownloaderHelper::GetResponse() const {

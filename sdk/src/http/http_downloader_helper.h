@@ -1,8 +1,9 @@
 #pragma once
 // A blocking page download on the calling thread with an HTTP context's
 // settings, session and common headers; keeps the outcome of its last request.
-// Serves one thread at a time.
+// Serves one thread at a time, apart from Cancel().
 
+#include <memory>
 #include <string>
 
 #include <boost/beast/http/verb.hpp>
@@ -25,6 +26,9 @@ public:
     explicit HttpDownloaderHelper(const HttpApplicationContext& context);
     HttpDownloaderHelper(boost::shared_ptr<HttpConnectionSettings> settings, const HttpHeaders& commonHeaders,
                          boost::shared_ptr<HttpSessionEmulator> session);
+    HttpDownloaderHelper(HttpDownloaderHelper&&) noexcept;
+    HttpDownloaderHelper& operator=(HttpDownloaderHelper&&) noexcept;
+    ~HttpDownloaderHelper();
 
     void interruptOnHeaders(bool value);
     void interruptOnError(bool value);
@@ -41,11 +45,17 @@ public:
                       bool head = false);
     bool DownloadPage(const HttpSimpleRequest& request);
 
+    // Safe from any thread: the running download, if any, ends and returns
+    // false with operation_aborted, and so does every later one, at once.
+    void Cancel();
+
     HttpSimpleResponse GetResponse() const;
     boost::system::error_code GetLastError() const;
     const std::string& GetContent() const;
 
 private:
+    struct Cancellation;
+
     boost::shared_ptr<HttpConnectionSettings> settings_;
     boost::shared_ptr<HttpSessionEmulator> session_;
     HttpHeaders commonHeaders_;
@@ -56,6 +66,7 @@ private:
     HttpCookies cookies_;
     bool interruptOnHeaders_ = false;
     bool interruptOnError_ = true;
+    std::unique_ptr<Cancellation> cancellation_;
 };
 
 }  // namespace quillmark::http

@@ -1,5 +1,6 @@
 #include "http/http_request.h"
 
+#include <atomic>
 #include <sstream>
 #include <utility>
 
@@ -48,6 +49,7 @@ public:
     std::string requestBody;
     bool interruptOnHeaders = false;
     bool interruptOnError = true;
+    std::atomic<bool> cancelled{false};
 };
 
 HttpRequest::HttpRequest(boost::shared_ptr<HttpConnectionSettings> settings, const HttpHeaders& headers,
@@ -79,6 +81,12 @@ error_code HttpRequest::Perform() {
     d.io.restart();
     d.error = {};
     d.bodyBuffer->str({});
+    // Checked after restart(): a stop() that came before it would be undone.
+    if (d.cancelled) {
+        d.responseHeaders.clear();
+        d.body.clear();
+        return d.error = boost::asio::error::operation_aborted;
+    }
     Impl* const impl = impl_.get();
     auto engine = boost::make_shared<HttpDownloaderImpl>(
         d.io, d.settings, d.url, d.bodySink,
@@ -92,12 +100,19 @@ error_code HttpRequest::Perform() {
         engine->SetContent(d.requestBody);
     engine->Start();
     d.io.run();
+    if (d.cancelled)
+        d.error = boost::asio::error::operation_aborted;
     d.responseHeaders = engine->GetParsedHeaders();
     d.body = d.bodyBuffer->str();
     if (d.error == boost::asio::error::eof)
         d.error = {};
     engine.reset();
     return d.error;
+}
+
+void HttpRequest::Cancel() {
+    impl_->cancelled = true;
+    impl_->io.stop();
 }
 
 HttpHeaders& HttpRequest::GetHeaders() {

@@ -38,6 +38,9 @@ public:
     // the body. Throws only for misuse (a reserved header name) and when the
     // io_context's run fails.
     boost::system::error_code Perform();
+    // Safe from any thread: a running Perform() stops and returns
+    // operation_aborted, and so does every later one, at once.
+    void Cancel();
 
     HttpHeaders& GetHeaders();
     const std::string& GetContent() const&;

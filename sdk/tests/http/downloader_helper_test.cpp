@@ -3,17 +3,21 @@
 
 #include "http/http_downloader_helper.h"
 
+#include <future>
 #include <string>
 
+#include <boost/asio/error.hpp>
 #include <boost/beast/http/verb.hpp>
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include "capture_peer.h"
+#include "gated_peer.h"
 #include "http/http_application_context.h"
 #include "http/http_connection_settings.h"
 #include "http/http_error_categories.h"
 #include "peers.h"
+#include "support/waiting.h"
 
 namespace {
 
@@ -116,5 +120,28 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"not_found_page_read", "/status/404", false, false, 404, true, true},
                       PageCase{"invalid_url", "", true, false, 0, false, false}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A peer that never answers holds the download until Cancel() from another
+// thread ends it; the helper then refuses every later download without sending
+// it (one sent would wait on the closed gate for ever).
+TEST(DownloaderHelper, CancelEndsTheRunningDownloadAndLaterOnes) {
+    qmtest::GatedPeer peer;
+    HttpDownloaderHelper helper = plainHelper();
+    auto download = std::async(std::launch::async, [&] { return helper.DownloadPage(peer.url("/held")); });
+    ASSERT_TRUE(peer.waitForArrivals(1));
+    helper.Cancel();
+    ASSERT_EQ(download.wait_for(qmtest::kGenerous), std::future_status::ready);
+    EXPECT_FALSE(download.get());
+    EXPECT_EQ(helper.GetLastError(), boost::asio::error::operation_aborted);
+    EXPECT_TRUE(helper.GetContent().empty());
+
+    EXPECT_FALSE(helper.DownloadPage(peer.url("/later")));
+    EXPECT_EQ(helper.GetLastError(), boost::asio::error::operation_aborted);
+    EXPECT_EQ(peer.steps(), std::vector<qmtest::GatedPeer::Step>{qmtest::GatedPeer::Arrived});
+}
 
 }  // namespace

@@ -1,0 +1,198 @@
+#include "feedback/advertisement.h"
+
+#include <vector>
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QLocale>
+#include <QStringList>
+#include <QThreadPool>
+#include <QUrl>
+#include <QWeakPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "advertisement/instance.h"
+#include "base/dispatch.h"
+#include "base/log.h"
+#include "base/platform.h"
+#include "core/make_shared_helper.h"
+#include "feedback/ad_throttle.h"
+#include "feedback/run_logger.h"
+#include "http/http_downloader_helper.h"
+
+namespace Feedback {
+
+namespace {
+
+// The outcome of one banner download; no bytes unless `ok`.
+struct InternalAd {
+    bool ok = false;
+    std::shared_ptr<quillmark::advertisement::instance> ad;
+    std::shared_ptr<std::vector<unsigned char>> bytes;
+};
+
+QWeakPointer<Advertisement> singleton;
+std::function<QDateTime()> clock;
+
+QDateTime now() {
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+// The front end opens an ad's link and the service downloads its banner: both
+// only from web servers, never a local file, a script or another program's scheme.
+bool isWebUrl(const QString& url) {
+    const QString scheme = QUrl(url).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+QString bannerUrlOf(const quillmark::advertisement::instance& instance) {
+    return QString::fromStdString(instance.banner_url());
+}
+
+InternalAd getAd(const quillmark::http::HttpApplicationContext& context,
+                 std::shared_ptr<quillmark::advertisement::instance> instance) {
+    InternalAd result;
+    result.ad = std::move(instance);
+    try {
+        // An ad without a banner is never shown.
+        if (!result.ad || !isWebUrl(bannerUrlOf(*result.ad)))
+            return result;
+        quillmark::http::HttpDownloaderHelper downloader(context);
+        if (!downloader.DownloadPage(result.ad->banner_url(), false))
+            return result;
+        const std::string& body = downloader.GetContent();
+        result.bytes = std::make_shared<std::vector<unsigned char>>(body.begin(), body.end());
+        result.ok = true;
+    } catch (...) {
+        Base::Log::info(QStringLiteral("Feedback"), QStringLiteral("getAd error - exception handled during loading"));
+    }
+    return result;
+}
+
+QPixmap bannerOf(const std::vector<unsigned char>& bytes) {
+    if (bytes.empty())
+        return QPixmap();
+    return QPixmap::fromImage(QImage::fromData(bytes.data(), int(bytes.size())));
+}
+
+}  // namespace
+
+Advertisement::Advertisement(const quillmark::http::HttpApplicationContext& context, const QString& appId,
+                             const QString& version, const QString& feedUrl, QObject* parent)
+    : QObject(parent), m_context(context) {
+    const QStringList localeParts = QLocale::system().name().split(QLatin1Char('_'), Qt::KeepEmptyParts);
+    const QString locale = localeParts.value(0);
+    const QString region = localeParts.size() >= 2 ? localeParts.at(1) : QString();
+    auto callback = Base::Dispatch::executableInContextThread(
+        this, Base::Dispatch::bind(&Advertisement::processAdvertisment, this));
+    quillmark::advertisement::provider::get_async(context, feedUrl.toStdString(), appId.toStdString(),
+                                                  Base::Platform::platform().toStdString(), version.toStdString(),
+                                                  region.toStdString(), locale.toStdString(), std::move(callback));
+}
+
+QSharedPointer<Advertisement> Advertisement::initialize(const quillmark::http::HttpApplicationContext& context,
+                                                        const QString& appId, const QString& version,
+                                                        const QString& feedUrl) {
+    QSharedPointer<Advertisement> advertisement(
+        new MakeSharedHelper<Advertisement>(context, appId, version, feedUrl));
+    singleton = advertisement;
+    return advertisement;
+}
+
+Advertisement* Advertisement::instance() {
+    return singleton.toStrongRef().data();
+}
+
+void Advertisement::setClock(std::function<QDateTime()> function) {
+    clock = std::move(function);
+}
+
+bool Advertisement::isEnabled() const {
+    return m_enabled;
+}
+
+void Advertisement::setEnabled(bool enabled) {
+    if (m_enabled == enabled)
+        return;
+    m_enabled = enabled;
+    emit adEnabledChanged();
+}
+
+bool Advertisement::isVisible() const {
+    return m_visible;
+}
+
+void Advertisement::setVisible(bool visible) {
+    if (m_visible == visible)
+        return;
+    m_visible = visible;
+    emit visibleChanged();
+}
+
+void Advertisement::retreive(QString context) {
+    if (!m_enabled)
+        return;
+    // The time counts even when the request then yields no ad.
+    const QDateTime current = now();
+    if (!adThrottleAllows(RunLogger::runCount(), m_visible, m_lastRetrieval, current))
+        return;
+    m_lastRetrieval = current;
+    retreiveIgnoringRestrictions(context);
+}
+
+void Advertisement::retreiveIgnoringRestrictions(QString context) {
+    if (!m_provider)
+        return;
+    std::shared_ptr<quillmark::advertisement::instance> instance = m_provider->advertise(context.toStdString());
+    if (!instance)
+        return;
+    const auto cached = m_banners.constFind(bannerUrlOf(*instance));
+    if (cached != m_banners.constEnd()) {
+        announce(*instance, *cached);
+        return;
+    }
+    auto* watcher = new QFutureWatcher<InternalAd>(this);
+    connect(watcher, &QFutureWatcher<InternalAd>::finished, this, &Advertisement::internalRetreived);
+    watcher->setFuture(
+        QtConcurrent::run(QThreadPool::globalInstance(), getAd, std::cref(m_context), std::move(instance)));
+}
+
+void Advertisement::internalRetreived() {
+    auto* watcher = dynamic_cast<QFutureWatcher<InternalAd>*>(sender());
+    if (!watcher)
+        return;
+    const InternalAd result = watcher->result();
+    watcher->deleteLater();
+    // A failed download caches nothing, so the next request for the ad tries again.
+    if (!result.ok || !result.ad)
+        return;
+    const QPixmap banner = result.bytes ? bannerOf(*result.bytes) : QPixmap();
+    m_banners.insert(bannerUrlOf(*result.ad), banner);
+    announce(*result.ad, banner);
+}
+
+void Advertisement::processAdvertisment(quillmark::advertisement::provider::State state,
+                                        std::shared_ptr<quillmark::advertisement::provider> provider) {
+    // A failed feed is final for the run: no retry, no second fetch.
+    if (state != quillmark::advertisement::provider::Ready || !provider)
+        return;
+    m_provider = std::move(provider);
+    emit initialized();
+}
+
+void Advertisement::announce(const quillmark::advertisement::instance& instance, const QPixmap& banner) {
+    if (!m_enabled)
+        return;
+    Ad ad;
+    ad.valid = true;
+    ad.id = QString::fromStdString(instance.id());
+    ad.url = QString::fromStdString(instance.url());
+    // A link the front end must not open leaves the banner without one.
+    if (!ad.url.isEmpty() && !isWebUrl(ad.url))
+        ad.url.clear();
+    ad.text = QString::fromStdWString(instance.text());
+    ad.banner = banner;
+    emit retreived(ad);
+}
+
+}  // namespace Feedback

@@ -1,0 +1,307 @@
+#include "feedback/advertisement.h"
+
+#include <memory>
+
+#include <QEvent>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <QtTest>
+
+#include "http/http_application_context.h"
+#include "png_bytes.h"
+#include "private_settings.h"
+#include "support/loopback_http_server.h"
+
+using Feedback::Ad;
+using Feedback::Advertisement;
+using qmtest::LoopbackHttpServer;
+using qmtest::ReceivedRequest;
+
+namespace {
+
+const QSize bannerSize(40, 20);
+
+// Counts the queued calls that reach an object: the feed's outcome comes as one.
+class QueuedCalls : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
+
+}  // namespace
+
+class AdvertisementTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_settings.use("AdvertisementTest"));
+        // The launch count is read once per process: the third launch, panel shown.
+        QSettings().setValue("Notification/runCount", 3);
+        Advertisement::setClock([this] { return QDateTime::fromSecsSinceEpoch(m_second); });
+
+        QVERIFY(Advertisement::instance() == nullptr);
+        m_context = std::make_unique<quillmark::http::HttpApplicationContext>(boost::function<void(boost::exception_ptr)>());
+        m_server = std::make_unique<LoopbackHttpServer>();
+        m_server->serve("/feed.xml", 200, feed());
+        m_server->serve("/error.html", 404, "<html><body><h1>Not Found</h1></body></html>");
+        m_server->serve("/malformed.xml", 200, "<ads><group><app><context id=\"good\">");
+        for (const char* path : {"/banner.png", "/any.png", "/fresh.png", "/slow.png"})
+            m_server->serve(path, 200, pngBytes(bannerSize, Qt::darkMagenta));
+        m_server->serve("/text.png", 200, "not a picture");
+
+        m_service = Advertisement::initialize(*m_context, "tollan", "3.0.1.936", m_server->url("/feed.xml"));
+        QCOMPARE(Advertisement::instance(), m_service.data());
+        QSignalSpy initialized(m_service.data(), &Advertisement::initialized);
+        QVERIFY(initialized.wait(60000));
+        m_spy = std::make_unique<QSignalSpy>(m_service.data(), &Advertisement::retreived);
+    }
+
+    void cleanupTestCase() {
+        m_spy.reset();
+        m_service.reset();
+        QVERIFY(Advertisement::instance() == nullptr);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
+        m_context.reset();
+        Advertisement::setClock(nullptr);
+    }
+
+    void init() {
+        m_spy->clear();
+        m_server->record().clear();
+    }
+
+    // At the third launch with the panel shown: the first request at once, then
+    // at most one per 30 whole seconds; none while the panel is hidden.
+    void throttledRequests() {
+        m_service->retreive();
+        QVERIFY(m_spy->wait(60000));
+        QCOMPARE(takeAd().id, QStringLiteral("any-ad"));
+
+        // The banner is at hand from now on, so whatever goes ahead is announced within the call.
+        const struct {
+            qint64 advance;
+            bool visible;
+            bool announced;
+        } steps[] = {{0, true, false}, {30, true, false}, {1, true, true},
+                     {29, true, false}, {200, false, false}, {0, true, true}};
+        for (const auto& step : steps) {
+            m_second += step.advance;
+            m_service->setVisible(step.visible);
+            m_service->retreive();
+            QCOMPARE(m_spy->count(), step.announced ? 1 : 0);
+            m_spy->clear();
+        }
+        QCOMPARE(bannerRequests("/any.png"), 1);
+    }
+
+    void clockSetBack() {
+        m_second += 31;
+        m_service->retreive();
+        QCOMPARE(m_spy->count(), 1);
+        m_second -= 3600;
+        m_service->retreive();
+        m_second += 3600 + 30;
+        m_service->retreive();
+        QCOMPARE(m_spy->count(), 1);
+        m_second += 1;
+        m_service->retreive();
+        QCOMPARE(m_spy->count(), 2);
+    }
+
+    // The first request downloads the banner; a second one for the same banner
+    // is answered from the cache within the call, unless the download failed.
+    void banners_data() {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("bannerPath");  // empty: nothing downloaded
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<bool>("nullBanner");
+        QTest::addColumn<QString>("url");
+
+        QTest::newRow("picture") << "good" << "/banner.png" << true << false << "https://example.test/offer";
+        QTest::newRow("not a picture: null banner, cached")
+            << "text" << "/text.png" << true << true << "http://example.test/t";
+        QTest::newRow("banner not found: nothing, not cached") << "missing" << "/missing.png" << false << false << "";
+        QTest::newRow("link of another scheme emptied") << "script" << "/banner.png" << true << false << "";
+        QTest::newRow("banner from a local file refused") << "local" << "" << false << false << "";
+    }
+
+    void banners() {
+        QFETCH(QString, context);
+        QFETCH(QString, bannerPath);
+        QFETCH(bool, announced);
+        QFETCH(bool, nullBanner);
+        QFETCH(QString, url);
+        // Banners are cached for the life of the service: each row starts from a new one.
+        QSharedPointer<Advertisement> service = freshService(m_server->url("/feed.xml"));
+        QVERIFY(service);
+        QSignalSpy spy(service.data(), &Advertisement::retreived);
+
+        service->retreiveIgnoringRestrictions(context);
+        settle();
+        QCOMPARE(spy.count(), announced ? 1 : 0);
+        if (announced) {
+            const Ad ad = spy.takeFirst().at(0).value<Ad>();
+            QVERIFY(ad.valid);
+            QCOMPARE(ad.id, context + "-ad");
+            QCOMPARE(ad.url, url);
+            QCOMPARE(ad.text, QStringLiteral("Grüße ✓ %1").arg(context));
+            QCOMPARE(ad.banner.isNull(), nullBanner);
+            if (!nullBanner)
+                QCOMPARE(ad.banner.size(), bannerSize);
+        }
+        const int expectedRequests = bannerPath.isEmpty() ? 0 : 1;
+        QCOMPARE(bannerRequests(bannerPath), expectedRequests);
+
+        service->retreiveIgnoringRestrictions(context);
+        QCOMPARE(spy.count(), announced ? 1 : 0);
+        settle();
+        QCOMPARE(spy.count(), announced ? 1 : 0);
+        QCOMPARE(bannerRequests(bannerPath), announced ? expectedRequests : 2 * expectedRequests);
+        QCOMPARE(m_server->requests().size(), bannerRequests(bannerPath));
+    }
+
+    void disabled() {
+        QSignalSpy changed(m_service.data(), &Advertisement::adEnabledChanged);
+        QVERIFY(m_service->setProperty("enabled", false));
+        QVERIFY(m_service->setProperty("enabled", false));
+        QCOMPARE(changed.count(), 1);
+
+        m_service->retreiveIgnoringRestrictions("fresh");
+        settle();
+        m_second += 3600;
+        m_service->retreive("fresh");
+        settle();
+        QCOMPARE(m_spy->count(), 0);
+
+        // The banner downloaded while disabled was kept.
+        QVERIFY(m_service->setProperty("enabled", true));
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(QMetaObject::invokeMethod(m_service.data(), "retreiveIgnoringRestrictions", Q_ARG(QString, "fresh")));
+        QCOMPARE(m_spy->count(), 1);
+        QCOMPARE(bannerRequests("/fresh.png"), 1);
+    }
+
+    void visibleNotifiesChangesOnly() {
+        QSignalSpy changed(m_service.data(), &Advertisement::visibleChanged);
+        QVERIFY(m_service->isVisible());
+        m_service->setVisible(true);
+        QCOMPARE(changed.count(), 0);
+        m_service->setVisible(false);
+        m_service->setVisible(false);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!m_service->property("visible").toBool());
+        m_service->setVisible(true);
+        QCOMPARE(changed.count(), 2);
+    }
+
+    // An error page or a broken feed leaves the service without ads for good.
+    void unusableFeed_data() {
+        QTest::addColumn<QString>("feedPath");
+        QTest::newRow("HTML error page") << "/error.html";
+        QTest::newRow("malformed") << "/malformed.xml";
+    }
+
+    void unusableFeed() {
+        QFETCH(QString, feedPath);
+        QueuedCalls calls;
+        QSharedPointer<Advertisement> service =
+            Advertisement::initialize(*m_context, "tollan", "3.0.1.936", m_server->url(feedPath));
+        service->installEventFilter(&calls);
+        QSignalSpy initialized(service.data(), &Advertisement::initialized);
+        QSignalSpy retreived(service.data(), &Advertisement::retreived);
+        QTRY_VERIFY_WITH_TIMEOUT(calls.count > 0, 60000);
+
+        QCOMPARE(initialized.count(), 0);
+        m_second += 3600;
+        service->retreive();
+        service->retreiveIgnoringRestrictions("good");
+        settle();
+        QCOMPARE(retreived.count(), 0);
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->requests().at(0).path(), feedPath.toUtf8());
+    }
+
+    // The banner download ends on the pool after the service has gone; its result is dropped.
+    void destroyedWhileDownloading() {
+        QSharedPointer<Advertisement> service = freshService(m_server->url("/feed.xml"));
+        QVERIFY(service);
+        QSignalSpy retreived(service.data(), &Advertisement::retreived);
+        service->retreiveIgnoringRestrictions("slow");
+        service.reset();
+        QVERIFY(m_server->record().waitFor(1));
+        settle();
+        QCOMPARE(retreived.count(), 0);
+        QCOMPARE(bannerRequests("/slow.png"), 1);
+    }
+
+private:
+    QByteArray feed() const {
+        // A context per case; the last one, without id, answers every other request.
+        const QList<QStringList> rotations{
+            {"good", "https://example.test/offer", m_server->url("/banner.png")},
+            {"text", "http://example.test/t", m_server->url("/text.png")},
+            {"missing", "http://example.test/m", m_server->url("/missing.png")},
+            {"script", "JavaScript:alert(1)", m_server->url("/banner.png")},
+            {"local", "http://example.test/l", "file:///dev/zero"},
+            {"fresh", "http://example.test/f", m_server->url("/fresh.png")},
+            {"slow", "http://example.test/s", m_server->url("/slow.png")},
+            {"", "http://example.test/a", m_server->url("/any.png")},
+        };
+        QString body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ads>\n  <group>\n    <application>\n";
+        for (const QStringList& rotation : rotations) {
+            const QString& context = rotation[0];
+            const QString idAttribute = context.isEmpty() ? QString() : QStringLiteral(" id=\"%1\"").arg(context);
+            const QString adId = context.isEmpty() ? "any" : context;
+            body += QStringLiteral("      <context%1><ad id=\"%2-ad\" rate=\"1\"><url>%3</url><text>Grüße ✓ %2</text>"
+                                   "<bannerurl>%4</bannerurl></ad></context>\n")
+                        .arg(idAttribute, adId, rotation[1], rotation[2]);
+        }
+        body += "    </application>\n  </group>\n</ads>\n";
+        return body.toUtf8();
+    }
+
+    // A new service on `feedUrl` once its feed is ready, or null after 60 s.
+    QSharedPointer<Advertisement> freshService(const QString& feedUrl) {
+        QSharedPointer<Advertisement> service = Advertisement::initialize(*m_context, "tollan", "3.0.1.936", feedUrl);
+        QSignalSpy initialized(service.data(), &Advertisement::initialized);
+        if (!initialized.wait(60000))
+            return {};
+        m_server->record().clear();
+        return service;
+    }
+
+    // Lets every banner download end and its result reach the service.
+    static void settle() {
+        for (int round = 0; round < 3; ++round) {
+            QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+
+    int bannerRequests(const QString& path) {
+        int count = 0;
+        for (const ReceivedRequest& request : m_server->requests())
+            count += !path.isEmpty() && request.path() == path.toUtf8();
+        return count;
+    }
+
+    Ad takeAd() { return m_spy->takeFirst().at(0).value<Ad>(); }
+
+    PrivateSettings m_settings;
+    qint64 m_second = 1700000000;
+    std::unique_ptr<quillmark::http::HttpApplicationContext> m_context;
+    std::unique_ptr<LoopbackHttpServer> m_server;
+    QSharedPointer<Advertisement> m_service;
+    std::unique_ptr<QSignalSpy> m_spy;
+};
+
+QTEST_MAIN(AdvertisementTest)
+#include "advertisement_service_test.moc"

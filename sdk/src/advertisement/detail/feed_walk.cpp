@@ -1,0 +1,102 @@
+#include "advertisement/detail/feed_walk.h"
+
+#include <cstdint>
+
+#include <boost/lexical_cast/try_lexical_convert.hpp>
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
+#include "advertisement/detail/filters.h"
+
+namespace quillmark::advertisement::details {
+
+namespace {
+
+using boost::property_tree::ptree;
+
+const char kAttributes[] = "<xmlattr>";
+
+std::string attribute(const ptree& node, const std::string& name) {
+    const auto attributes = node.get_child_optional(kAttributes);
+    if (!attributes)
+        return {};
+    const auto found = attributes->find(name);
+    return found == attributes->not_found() ? std::string() : found->second.data();
+}
+
+// The value of the first child element named `name`.
+std::string childValue(const ptree& node, const std::string& name) {
+    for (const auto& child : node) {
+        if (child.first == name)
+            return child.second.data();
+    }
+    return {};
+}
+
+// Every child but the attribute node, comments included.
+template <class Visit>
+void forEachChild(const ptree& node, Visit visit) {
+    for (const auto& child : node) {
+        if (child.first != kAttributes)
+            visit(child.second);
+    }
+}
+
+std::uint32_t readRate(const std::string& text) {
+    std::uint32_t rate = 0;
+    if (!boost::conversion::try_lexical_convert(text, rate))
+        return 0;
+    return rate;
+}
+
+std::shared_ptr<rotation> readRotation(const ptree& node) {
+    auto item = std::make_shared<rotation>();
+    item->rate = readRate(attribute(node, "rate"));
+    item->id = attribute(node, "id");
+    item->url = childValue(node, "url");
+    item->text = childValue(node, "text");
+    item->bannerUrl = childValue(node, "bannerurl");
+    // The front end opens the one and loads the other: nothing but web links.
+    if (!isWebUrl(item->url))
+        item->url.clear();
+    if (!isWebUrl(item->bannerUrl))
+        item->bannerUrl.clear();
+    return item;
+}
+
+bool entryApplies(const ptree& entry, const std::string& appId, const std::string& os, const std::string& version) {
+    const std::string entryOs = attribute(entry, "os");
+    return checkApplicationId(attribute(entry, "id"), appId) &&
+           checkVersion(attribute(entry, "min-version"), attribute(entry, "max-version"), version) &&
+           checkApplicationId(entryOs, os);
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<context>> walk_feed(std::istream& feed, const std::string& appId, const std::string& os,
+                                                const std::string& version, const std::string& region,
+                                                const std::string& locale) {
+    ptree document;
+    boost::property_tree::read_xml(feed, document);
+    std::vector<std::shared_ptr<context>> contexts;
+    forEachChild(document, [&](const ptree& top) {
+        forEachChild(top, [&](const ptree& group) {
+            if (!checkRegionAndLocale(attribute(group, "region"), region) ||
+                !checkRegionAndLocale(attribute(group, "locale"), locale))
+                return;
+            forEachChild(group, [&](const ptree& entry) {
+                if (!entryApplies(entry, appId, os, version))
+                    return;
+                forEachChild(entry, [&](const ptree& node) {
+                    auto item = std::make_shared<context>();
+                    item->id = attribute(node, "id");
+                    forEachChild(node, [&](const ptree& ad) { item->rotations.push_back(readRotation(ad)); });
+                    contexts.push_back(std::move(item));
+                });
+            });
+        });
+    });
+    return contexts;
+}
+
+}  // namespace quillmark::advertisement::details

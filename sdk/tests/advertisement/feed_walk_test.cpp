@@ -1,0 +1,138 @@
+// The depth walk over small feeds: which contexts and rotations the running
+// application gets, read back as one line per feed.
+
+#include "advertisement/detail/feed_walk.h"
+
+#include <sstream>
+#include <string>
+
+#include <boost/property_tree/xml_parser.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+using quillmark::advertisement::details::walk_feed;
+
+struct Running {
+    const char* appId = "conv";
+    const char* os = "linux-64";
+    const char* version = "3.0.1.936";
+    const char* region = "GB";
+    const char* locale = "en";
+};
+
+// "context{rotation:rate,...} ..." with url, text and banner where present.
+std::string walk(const std::string& feed, const Running& running = {}) {
+    std::istringstream in(feed);
+    std::string line;
+    for (const auto& context : walk_feed(in, running.appId, running.os, running.version, running.region,
+                                         running.locale)) {
+        line += (line.empty() ? "" : " ") + context->id + "{";
+        for (const auto& rotation : context->rotations) {
+            line += rotation->id + ":" + std::to_string(rotation->rate);
+            for (const std::string* value : {&rotation->url, &rotation->text, &rotation->bannerUrl})
+                line += value->empty() ? "" : "|" + *value;
+            line += ",";
+        }
+        line += "}";
+    }
+    return line;
+}
+
+// One group and one entry around `contexts`.
+std::string feedOf(const std::string& contexts) {
+    return "<ads><group region='*'><app>" + contexts + "</app></group></ads>";
+}
+
+std::string rotationRated(const std::string& rate) {
+    return feedOf("<context id='c'><ad id='a' rate='" + rate + "'/></context>");
+}
+
+TEST(FeedWalk, FiltersGroupsAndEntries) {
+    const std::string feed =
+        "<ads>"
+        "<group region='US, GB' locale='EN,de'>"
+        "<app id='conv' min-version='3.0.0.0' max-version='x'><context id='regional'/></app>"
+        "<app id='other'><context id='foreign-app'/></app>"
+        "<app os='mac-64'><context id='foreign-os'/></app>"
+        "<app os='linux-64' max-version='3.0.1.935'><context id='too-new'/></app>"
+        "<app><context id='any-app'/></app>"
+        "</group>"
+        "<group region='de'><app><context id='german'/></app></group>"
+        "<group region='gb' locale='fr'><app><context id='french'/></app></group>"
+        "<group><app><context id='everywhere'/></app></group>"
+        "</ads>";
+    struct Case {
+        const char* name;
+        Running running;
+        const char* contexts;
+    };
+    const Case cases[] = {
+        {"british", {}, "regional{} any-app{} everywhere{}"},
+        {"german", {"conv", "linux-64", "3.0.1.936", "de", "en"}, "german{} everywhere{}"},
+        {"french_locale", {"conv", "linux-64", "3.0.1.936", "gb", "FR"}, "french{} everywhere{}"},
+        {"unknown_region", {"conv", "linux-64", "3.0.1.936", "", ""},
+         "regional{} any-app{} german{} french{} everywhere{}"},
+        {"three_part_version", {"conv", "linux-64", "3.0.1", "us", "en"},
+         "regional{} too-new{} any-app{} everywhere{}"},
+        {"no_app_id_or_os", {"", "", "3.0.1.936", "us", "en"},
+         "regional{} foreign-app{} foreign-os{} any-app{} everywhere{}"},
+        {"old_version", {"conv", "linux-64", "2.9.0.0", "us", "en"}, "too-new{} any-app{} everywhere{}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(walk(feed, c.running), c.contexts) << c.name;
+}
+
+TEST(FeedWalk, ReadsRotations) {
+    struct Case {
+        const char* name;
+        std::string feed;
+        const char* contexts;
+    };
+    const Case cases[] = {
+        {"values",
+         feedOf("<context id='c'><ad id='a' rate='3'><url>http://x/a?b=1&amp;c=2</url><text> Hi &lt;3 </text>"
+                "<bannerurl>https://x/a.png</bannerurl><url>http://x/second</url></ad>"
+                "<ad rate='1'/></context>"),
+         "c{a:3|http://x/a?b=1&c=2| Hi <3 |https://x/a.png,:1,}"},
+        {"names_never_read", "<x><y><z><w id='c'><v id='a' rate='2'/></w></z></y></x>", "c{a:2,}"},
+        {"comment_as_context", feedOf("<!-- soon --><context id='c'><ad id='a' rate='1'/></context>"),
+         "{} c{a:1,}"},
+        {"comment_as_rotation", feedOf("<context id='c'><!-- off --><ad id='a' rate='1'/></context>"),
+         "c{:0,a:1,}"},
+        {"top_level_comment", "<!-- feed --><ads><group><app><context id='c'/></app></group></ads>", "c{}"},
+        {"deeper_nodes_ignored", feedOf("<context id='c'><ad id='a'><extra><url>http://x/</url></extra></ad></context>"),
+         "c{a:0,}"},
+        {"web_links_only",
+         feedOf("<context id='c'><ad id='a' rate='1'><url>javascript:alert(1)</url><text>t</text>"
+                "<bannerurl>file:///etc/passwd</bannerurl></ad>"
+                "<ad id='b' rate='1'><url>HTTPS://x/</url><bannerurl>Http://x/b.png</bannerurl></ad></context>"),
+         "c{a:1|t,b:1|HTTPS://x/|Http://x/b.png,}"},
+        {"empty_feed", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(walk(c.feed), c.contexts) << c.name;
+}
+
+TEST(FeedWalk, ConvertsRates) {
+    struct Case {
+        const char* rate;
+        const char* contexts;
+    };
+    const Case cases[] = {
+        {"7", "c{a:7,}"},           {"+7", "c{a:7,}"},          {"", "c{a:0,}"},
+        {" 7", "c{a:0,}"},          {"7x", "c{a:0,}"},          {"-1", "c{a:4294967295,}"},
+        {"4294967295", "c{a:4294967295,}"}, {"4294967296", "c{a:0,}"}, {"-4294967295", "c{a:1,}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(walk(rotationRated(c.rate)), c.contexts) << '"' << c.rate << '"';
+}
+
+TEST(FeedWalk, ThrowsOnMalformedXml) {
+    for (const char* feed : {"<ads><group>", "<ads><a x=1/></ads>", "<html><body>Not Found</body>", "not xml at all <"}) {
+        std::istringstream in(feed);
+        EXPECT_THROW(walk_feed(in, "", "", "", "", ""), boost::property_tree::xml_parser_error) << feed;
+    }
+}
+
+}  // namespace
