@@ -237,9 +237,11 @@ private slots:
 
     void resourcesLocation() {
         const QDir bin(QCoreApplication::applicationDirPath());
-        // The build tree has no Resources folder beside bin: the folder stays at bin.
-        QVERIFY(!bin.exists("../Resources"));
-        QCOMPARE(FileSystem::location(FileSystem::ResourcesLocation), bin.absolutePath());
+        // The build tree lays out the bundle's Resources beside bin; without
+        // it the location would stay at bin.
+        QVERIFY(bin.exists("../Resources"));
+        QCOMPARE(FileSystem::location(FileSystem::ResourcesLocation),
+                 QDir(bin.filePath("../Resources")).absolutePath());
         QCOMPARE(FileSystem::location(FileSystem::Location(1)), QString());
     }
 
