@@ -25,6 +25,7 @@ packages=(
   qttools5-dev qttools5-dev-tools dbus  # base library: lrelease for translated texts; session bus of the reveal test
   xvfb xauth  # GUI tests: screenshots of real windows on a private X server (xvfb-run)
   iproute2  # base library: routes of the reachability test's private network
+  libarchive-dev libminizip-dev 7zip zip unzip  # archive readers of the updater; 7zz/zip/unzip make and check test archives
 )
 
 missing=()
