@@ -13,7 +13,7 @@
 #include "http/http_simple_request.h"
 #include "http/http_simple_response.h"
 #include "softwareupdate/detail/feed_reader.h"
-#include "softwareupdate/detail/manager_logger.h"
+#include "softwareupdate/detail/update_logger.h"
 #include "softwareupdate/detail/update_paths.h"
 
 namespace SoftwareUpdate {
@@ -36,7 +36,7 @@ Manager::Manager(const QString& appId, const QString& appName, const QString& ap
       m_httpContext(context),
       m_platform(Base::Platform::platform()),
       m_requestsPool(pool),
-      m_logger(std::make_unique<detail::ManagerLogger>()) {
+      m_logger(std::make_unique<detail::UpdateLogger<Manager>>()) {
     m_logger->info(QStringLiteral("appId=") + m_appId + QStringLiteral(", appName=") + m_appName +
                    QStringLiteral(", appVersion=") + m_appVersion + QStringLiteral(", appCast=") + m_appCast);
     m_autoUpdateEnabled = QSettings().value(autoUpdateKey, false).toBool();
@@ -46,7 +46,7 @@ Manager::Manager(const QString& appId, const QString& appName, const QString& ap
 }
 
 Manager::~Manager() {
-    m_cancelled.exchange(true);
+    m_cancelled->exchange(true);
     cancelDownloader();
     if (QCoreApplication* application = QCoreApplication::instance())
         disconnect(application, &QCoreApplication::aboutToQuit, this, &Manager::applicationAboutToQuit);
@@ -132,7 +132,7 @@ void Manager::check(bool silent) {
     if (m_state != NoUpdateState && m_state != UpdateAvailableState)
         return;
     m_logger->info(QStringLiteral("checking"));
-    m_cancelled.exchange(false);
+    m_cancelled->exchange(false);
     setState(CheckingState);
     if (!silent)
         emit checkStarted();
@@ -146,7 +146,7 @@ void Manager::check(bool silent) {
 }
 
 void Manager::checkFinished(const quillmark::http::HttpSimpleResponse& response, bool silent) {
-    if (m_cancelled.load()) {
+    if (m_cancelled->load()) {
         m_logger->error(QStringLiteral("check cancelled"));
         fail(CancelError, QString());
         return;
@@ -234,41 +234,8 @@ void Manager::later() {
     QSettings().setValue(skipVersionKey, QString());
 }
 
-void Manager::download() {
-    download(false);
-}
-
-void Manager::download(bool automatic) {
-    Q_UNUSED(automatic)
-    if (m_state != UpdateAvailableState)
-        return;
-    if (m_patch.url.isEmpty()) {
-        fail(AutoUrlError, QString());
-        return;
-    }
-    m_logger->info(QStringLiteral("downloading"));
-    setState(DownloadingState);
-    updateStepUnavailable(QStringLiteral("download"));
-}
-
-void Manager::install() {
-    install(false);
-}
-
-void Manager::install(bool automatic) {
-    Q_UNUSED(automatic)
-    if (m_state != ReadyState)
-        return;
-    updateStepUnavailable(QStringLiteral("install"));
-}
-
-void Manager::updateStepUnavailable(const QString& step) {
-    m_logger->error(QStringLiteral("the ") + step + QStringLiteral(" step is unavailable in this build"));
-    fail(FileSystemError, QStringLiteral("can't create directory"));
-}
-
 void Manager::cancel() {
-    m_cancelled.exchange(true);
+    m_cancelled->exchange(true);
     cancelDownloader();
 }
 
@@ -281,15 +248,18 @@ void Manager::fail(Error error, const QString& description) {
     const QString failure =
         QStringLiteral("failed, error: ") + QString::number(error) + QStringLiteral(", description: ") + description;
     m_logger->error(failure);
-    if (Feedback::Analytics::instance())
-        Feedback::Analytics::addEvent(QStringLiteral("Update"), QStringLiteral("Failed"),
-                                      QStringLiteral("SoftwareUpdate::Manager: ") + failure);
+    // The log stays on this machine; what leaves it names no user folder.
+    if (Feedback::Analytics::instance()) {
+        const QString label = QStringLiteral("SoftwareUpdate::Manager: ") + detail::withoutUserFolders(failure);
+        Feedback::Analytics::addEvent(QStringLiteral("Update"), QStringLiteral("Failed"), label);
+    }
     reset();
     emit updateFailed(error, description);
 }
 
 void Manager::reset() {
-    m_cancelled.exchange(true);
+    m_cancelled->exchange(true);
+    ++m_run;
     cancelDownloader();
     m_patch = Patch();
     setState(NoUpdateState);

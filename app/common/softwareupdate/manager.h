@@ -5,9 +5,12 @@
 // signals. Every failure goes through fail(), which logs, reports it to
 // analytics, returns to NoUpdateState and emits updateFailed.
 //
-// Lives on the GUI thread; the feed's reply comes back to it queued and is
-// dropped once the manager is gone. The hand-over command, once prepared, runs
-// when the manager is destroyed (or on the application's aboutToQuit).
+// Lives on the GUI thread; the feed's reply, the downloader's reports and the
+// unpacking worker's reports come back to it queued and are dropped once the
+// manager is gone. A downloaded archive is unpacked only after its signature
+// (and its MD5, when the feed gives one) has been checked. The hand-over
+// command, once prepared, runs when the manager is destroyed (or on the
+// application's aboutToQuit).
 
 #include <atomic>
 #include <memory>
@@ -31,7 +34,8 @@ struct HttpSimpleResponse;
 namespace SoftwareUpdate {
 
 namespace detail {
-class ManagerLogger;
+template <class Owner>
+class UpdateLogger;
 }  // namespace detail
 
 class Manager : public QObject {
@@ -143,9 +147,13 @@ private:
     void checkFinished(const quillmark::http::HttpSimpleResponse& response, bool silent);
     void parse(const QByteArray& data, bool silent);
     void download(bool automatic);
-    // The download, unpacking and hand-over steps are not part of this build:
-    // reaching one fails the update as an unusable update folder does.
-    void updateStepUnavailable(const QString& step);
+    // `event` is the downloader's final event; `digest` the MD5 of the bytes written.
+    void downloadFinished(quint64 run, int event, const QString& digest, bool automatic);
+    void verify(const QString& digest, bool automatic);
+    void decompress(bool automatic);
+    void extractReported(quint64 run, int percent, const QString& errorText);
+    void extractFinished(quint64 run, int result, const QString& type, const QString& directory, bool automatic);
+    void commit(const QString& directory, bool automatic);
 
     void fail(Error error, const QString& description);
     void reset();
@@ -172,9 +180,14 @@ private:
     // command starts without a shell, so nothing in them is quoted.
     QString m_shellCommand;
     QStringList m_shellArguments;
-    std::atomic<bool> m_cancelled{false};
+    // Shared with the unpacking worker, which may outlive the manager.
+    std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    // Numbers each download; reports of an earlier one, or of one that has
+    // already failed, find another number and are dropped, so that a run
+    // fails once.
+    quint64 m_run = 0;
     QSharedPointer<quillmark::http::HttpRequestsPool> m_requestsPool;
-    std::unique_ptr<detail::ManagerLogger> m_logger;
+    std::unique_ptr<detail::UpdateLogger<Manager>> m_logger;
 };
 
 }  // namespace SoftwareUpdate

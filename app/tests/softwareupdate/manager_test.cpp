@@ -106,6 +106,15 @@ const QByteArray passedOver = feed(
     "<item><title>page</title><link>https://example.org/p</link><sparkle:version>3.5</sparkle:version>"
     "  <enclosure url='http://example.org/3.5.zip' md5='ab' sparkle:minimumApplicationVersion='3.1'/></item>");
 
+// Signatures: the 7z archive's own when both archives are offered, the plain one otherwise.
+const QByteArray bothSigned = feed(
+    "<item><title>both</title><sparkle:version>3.2</sparkle:version>"
+    "  <enclosure url='http://example.org/3.2.zip' sparkle:edSignature='zipsig'"
+    "    sparkle:urlLzma='http://example.org/3.2.7z' sparkle:edSignatureLzma='7zsig'/></item>");
+const QByteArray lzmaOnlySigned = feed(
+    "<item><title>7z</title><sparkle:version>3.2</sparkle:version>"
+    "  <enclosure sparkle:urlLzma='http://example.org/3.2.7z' sparkle:edSignature='7zsig'/></item>");
+
 const QByteArray notXml = "<html><body><p>Not found</body>";
 const QByteArray errorPage = "<html><head><title>404</title></head><body><h1>Not Found</h1></body></html>";
 
@@ -125,6 +134,7 @@ QStringList describe(const Patch& patch) {
     add("url", patch.url);
     add("type", patch.type);
     add("md5", patch.md5);
+    add("edSignature", patch.edSignature);
     add("minimumSystemVersion", patch.minimumSystemVersion);
     return fields;
 }
@@ -327,6 +337,16 @@ private slots:
         QTest::newRow("item passed over leaves nothing behind")
             << passedOver << 200 << false << false << "" << linux << available << found
             << QStringList{"title=page", "version=3.5", "manual", "link=https://example.org/p"} << QStringList();
+        QTest::newRow("both archives signed: the 7z one's signature")
+            << bothSigned << 200 << false << false << "" << linux << available << found
+            << QStringList{"title=both", "version=3.2", "url=http://example.org/3.2.7z", "type=lzma",
+                           "edSignature=7zsig"}
+            << QStringList();
+        QTest::newRow("7z archive alone: the plain signature")
+            << lzmaOnlySigned << 200 << false << false << "" << linux << available << found
+            << QStringList{"title=7z", "version=3.2", "url=http://example.org/3.2.7z", "type=lzma",
+                           "edSignature=7zsig"}
+            << QStringList();
         QTest::newRow("not XML") << notXml << 200 << false << false << "" << linux << none
                                  << parseFailure("can't read xml data") << QStringList()
                                  << failureLabel(Manager::ParseError, "can't read xml data");

@@ -14,6 +14,14 @@ namespace {
 
 const QString betaAttribute = QStringLiteral("sparkle:beta");
 
+// An enclosure that offers both archives signs the 7z one separately; with
+// the 7z archive alone, the plain signature can only be of it.
+QString archiveSignature(const QDomElement& enclosure, bool lzma) {
+    if (lzma && !enclosure.attribute("url").isEmpty())
+        return enclosure.attribute("sparkle:edSignatureLzma");
+    return enclosure.attribute("sparkle:edSignature");
+}
+
 class FeedWalk {
 public:
     explicit FeedWalk(const FeedQuery& query) : m_query(query) {}
@@ -87,6 +95,7 @@ private:
             candidate.url = enclosure.attribute(lzma ? "sparkle:urlLzma" : "url");
             candidate.type = lzma ? QStringLiteral("lzma") : QStringLiteral("zip");
             candidate.md5 = enclosure.attribute(lzma ? "sparkle:md5Lzma" : "md5");
+            candidate.edSignature = archiveSignature(enclosure, lzma);
             accepted = true;
             break;
         }
