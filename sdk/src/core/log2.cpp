@@ -7,6 +7,7 @@
 #include <ctime>
 #include <iomanip>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
@@ -232,6 +233,13 @@ void Log2::init(const std::string& dir, const std::string& name, severity_level 
         return sink_filter(logging::extract<severity_level>("Severity", values),
                            logging::extract<std::string>("Channel", values), level);
     });
+
+    // A process may end without shutdown(): its writer threads would go on
+    // formatting while the logging library's statics are destroyed, and the
+    // records still queued would be lost. Registered after everything the
+    // writers use was made, the handler runs before any of it goes.
+    static std::once_flag stopAtExit;
+    std::call_once(stopAtExit, [] { std::atexit([] { Log2::shutdown(); }); });
 }
 
 void Log2::shutdown() {

@@ -281,6 +281,31 @@ TEST_F(Log2Test, WritesAfterShutdownDoNothing) {
     EXPECT_EQ(summaries(file_text()), std::vector<std::string>{"info [Feedback] [MessageCenter] before"});
 }
 
+// A process that ends without shutdown() still stops the writer threads
+// before the logging library's own statics go, and drains what was queued:
+// the records of its last moments are those most worth keeping.
+TEST(Log2AtExit, RecordsWrittenJustBeforeExitReachTheFile) {
+    // The child is forked from this single-threaded process ("fast" style), so
+    // it writes into the parent's folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    qmtest::TempDir temp("log2_exit");
+    const int count = 5000;
+    EXPECT_EXIT(
+        {
+            std::freopen("/dev/null", "w", stdout);
+            Log2::init(temp.path().string(), "app", trivial::debug);
+            for (int i = 0; i < count; ++i)
+                Log2::write_impl(trivial::info, "burst " + std::to_string(i));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    std::vector<fs::path> files(fs::directory_iterator(temp.path()), fs::directory_iterator());
+    ASSERT_EQ(files.size(), 1u);
+    const std::vector<std::string> lines = split_lines(read_file(files.front().string()));
+    ASSERT_EQ(lines.size(), std::size_t(count));
+    EXPECT_NE(lines.back().find("burst " + std::to_string(count - 1)), std::string::npos) << lines.back();
+}
+
 TEST_F(Log2Test, UncreatableFileIsReportedOnceAndConsoleGoesOn) {
     const fs::path missing = folder_ / "missing";
     start(missing);
