@@ -1,0 +1,191 @@
+#pragma once
+// One input file of the list: opens it in the background, learns its duration
+// and thumbnail, reserves a unique output file and converts it to audio with
+// progress, pause and resume, ending done or with an error that says why.
+// Restored items come back from the history already done.
+//
+// Lives on the GUI thread and is always owned through a QSharedPointer. The
+// media library's reports, progress values included, reach it there as posted
+// events; no worker ever holds a reference to it or touches its progress object. An item that
+// goes away while converting cancels its job without waiting and leaves no
+// output file behind (see waitForAbandonedConversions).
+
+#include <memory>
+
+#include <boost/shared_ptr.hpp>
+
+#include <QEnableSharedFromThis>
+#include <QObject>
+#include <QPixmap>
+#include <QSharedPointer>
+#include <QString>
+
+#include "base/i_object_lessee.h"
+#include "converter/viewmodel/settings.h"
+
+class QDomDocument;
+class QDomElement;
+
+namespace quillmark {
+class Controller;
+}  // namespace quillmark
+
+namespace Base {
+class ObjectLessor;
+class Progress;
+namespace Qml {
+class ImageProvider;
+}  // namespace Qml
+}  // namespace Base
+
+namespace ViewModel {
+
+class ConvertStateEvent;
+class MediaOpenEvent;
+class ReceiveThumbnailEvent;
+
+namespace detail {
+class ConversionOutput;
+class ItemMailbox;
+}  // namespace detail
+
+class MediaItem : public QObject, public Base::IObjectLessee, public QEnableSharedFromThis<MediaItem> {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(qlonglong duration READ duration NOTIFY durationChanged)
+    Q_PROPERTY(QString thumbnail READ thumbnail NOTIFY thumbnailChanged)
+    Q_PROPERTY(QString quality READ quality NOTIFY qualityChanged)
+    Q_PROPERTY(int converterCompleteness READ converterCompleteness NOTIFY converterCompletenessChanged)
+    Q_PROPERTY(qlonglong converterTime READ converterTime NOTIFY converterTimeChanged)
+    Q_PROPERTY(qlonglong playerTime READ playerTime NOTIFY playerTimeChanged)
+    Q_PROPERTY(ViewModel::MediaItem::State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(ViewModel::MediaItem::Error error READ error NOTIFY errorChanged)
+    Q_PROPERTY(bool showOutputAvailable READ isShowOutputAvailable NOTIFY stateChanged)
+    Q_PROPERTY(bool playAvailable READ isPlayAvailable NOTIFY stateChanged)
+    Q_PROPERTY(bool pauseAvailable READ isPauseAvailable NOTIFY stateChanged)
+
+public:
+    enum State {
+        NoState = 0,
+        OpenState = 1,
+        ConvertState = 2,
+        PauseState = 3,
+        DoneState = 4,
+        ErrorState = 5,
+        PlayerPlayState = 6,
+        PlayerPauseState = 7
+    };
+    Q_ENUM(State)
+
+    enum Error {
+        NoError = 0,
+        InvalidInputError = 1,
+        InvalidOutputError = 2,
+        InvalidOutputFolderError = 3,
+        ConvertError = 4
+    };
+    Q_ENUM(Error)
+
+    // Starts opening `path` at once.
+    MediaItem(const QString& path, const QSharedPointer<Settings>& settings,
+              const QSharedPointer<Base::Qml::ImageProvider>& thumbnails,
+              const QSharedPointer<Base::ObjectLessor>& playerLessor, QObject* parent = nullptr);
+    // An item to be filled from the history; it never converts.
+    MediaItem(const QSharedPointer<Base::Qml::ImageProvider>& thumbnails,
+              const QSharedPointer<Base::ObjectLessor>& playerLessor, QObject* parent = nullptr);
+    ~MediaItem() override;
+
+    QString title() const;
+    QString inputPath() const;
+    QString outputPath() const;
+    qint64 duration() const;
+    QString thumbnail() const;
+    QString quality() const;
+    // 0 and -1 without a running conversion.
+    int converterCompleteness() const;
+    qint64 converterTime() const;
+    // The progress object of the conversion under way, or null.
+    const Base::Progress* converterProgress() const;
+    qint64 playerTime() const;
+    State state() const;
+    Error error() const;
+    bool isShowOutputAvailable() const;
+    bool isPlayAvailable() const;
+    bool isPauseAvailable() const;
+
+    int previousConverterCompletness() const;
+    // Clamped to 0..100.
+    void setPreviousConverterCompletness(int completeness);
+
+    void setDuration(qint64 duration);
+    void setQuality(const QString& quality);
+    void setThumbnail(const QPixmap& pixmap);
+    void updateConverterProgress(qint64 value);
+
+    // Makes `element` a new "Item" element of `document` carrying this item.
+    bool save(QDomDocument& document, QDomElement& element) const;
+    // Fills a restored item; false when its output no longer exists.
+    bool restore(const QDomDocument& document, const QDomElement& element);
+
+    bool releaseLeasableObject(Base::ObjectLessor* lessor) override;
+
+    // Waits until the jobs of items destroyed while converting have ended and
+    // their outputs are removed; false when `msecs` ran out first. For shutdown.
+    static bool waitForAbandonedConversions(int msecs);
+
+    Q_INVOKABLE void deleteItem(bool deleteFile = false);
+    Q_INVOKABLE void pauseConverter();
+    Q_INVOKABLE void resumeConverter();
+
+signals:
+    void deleteRequested(bool deleteFile);
+    void stateChanged(ViewModel::MediaItem::State oldState);
+    void titleChanged();
+    void durationChanged();
+    void thumbnailChanged();
+    void qualityChanged();
+    void converterCompletenessChanged();
+    void converterTimeChanged();
+    void playerTimeChanged();
+    void errorChanged();
+    void converterCompleted();
+    void playerCompleted();
+
+protected:
+    void customEvent(QEvent* event) override;
+
+private slots:
+    void onConverterCompletenessChanged();
+    void onConverterTimeChanged();
+
+private:
+    void setState(State state);
+    void setError(Error error);
+    void fail(Error error);
+    void onMediaOpened(MediaOpenEvent* event);
+    void onThumbnailReceived(ReceiveThumbnailEvent* event);
+    void onConvertState(ConvertStateEvent* event);
+    void startConversion();
+    void dropProgress();
+
+    QSharedPointer<Settings> m_settings;
+    QSharedPointer<Base::Qml::ImageProvider> m_thumbnails;
+    QSharedPointer<Base::ObjectLessor> m_playerLessor;
+    Base::Progress* m_progress = nullptr;
+    boost::shared_ptr<quillmark::Controller> m_controller;
+    std::shared_ptr<detail::ItemMailbox> m_mailbox;
+    std::shared_ptr<detail::ConversionOutput> m_output;
+    QString m_title;
+    QString m_inputPath;
+    QString m_outputPath;
+    QString m_thumbnailId;
+    qint64 m_duration = 0;
+    QString m_quality;
+    State m_state = NoState;
+    Error m_error = NoError;
+    int m_previousConverterCompleteness = 0;
+};
+
+}  // namespace ViewModel
+
+Q_DECLARE_METATYPE(ViewModel::MediaItem*)

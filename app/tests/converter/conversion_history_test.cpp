@@ -1,0 +1,254 @@
+// The history file: written from finished items and read back through
+// QDomDocument, restored from hand-made files, and never left unparsable by a
+// saver killed at random moments.
+
+#include "converter/viewmodel/conversion_history.h"
+
+#include <QDomDocument>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QThread>
+#include <QtTest>
+
+#include "converter/viewmodel/media_item.h"
+#include "converter_fixtures.h"
+#include "base/transform.h"
+#include "gui/image_provider.h"
+
+using ViewModel::ConversionHistory;
+using ViewModel::MediaItem;
+
+namespace {
+
+const char* const saverVariable = "QM_HISTORY_SAVER";
+const QString pathKey = "Convert/convertedItems";
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& contents) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+
+// A restored item, as the history gives it back.
+QSharedPointer<MediaItem> finishedItem(const QSharedPointer<Base::Qml::ImageProvider>& thumbnails,
+                                       const QString& title, const QString& output, qint64 duration) {
+    auto item = QSharedPointer<MediaItem>::create(thumbnails, QSharedPointer<Base::ObjectLessor>());
+    QDomDocument document;
+    QDomElement element = document.createElement("Item");
+    element.setAttribute("title", title);
+    element.setAttribute("outputPath", output);
+    element.setAttribute("duration", QString::number(duration));
+    element.setAttribute("quality", "MP3 \u00b7 128k");
+    item->restore(document, element);
+    return item;
+}
+
+// The saver of the kill test: saves what the history holds, over and over.
+int runSaver() {
+    auto thumbnails = QSharedPointer<Base::Qml::ImageProvider>::create(Qt::KeepAspectRatio);
+    const ConversionHistory::Items items = ConversionHistory::restore(thumbnails, {});
+    QTextStream(stdout) << "ready " << items.size() << Qt::endl;
+    for (;;)
+        ConversionHistory::save(items);
+}
+
+}  // namespace
+
+class ConversionHistoryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_home.isValid());
+        m_thumbnails = QSharedPointer<Base::Qml::ImageProvider>::create(Qt::KeepAspectRatio);
+        m_output = m_home.file("song.mp3");
+        QVERIFY(writeFile(m_output, "audio"));
+    }
+
+    void init() { qmtest::PrivateHome::clearSettings(); }
+
+    void saveReadBack() {
+        QPixmap picture(16, 9);
+        picture.fill(Qt::darkCyan);
+        ConversionHistory::Items items;
+        for (const QString& title : {"first", "second", "third"})
+            items << finishedItem(m_thumbnails, title, m_output, 1000);
+        items[0]->setThumbnail(picture);
+        // Neither an item that failed nor one still opening is written.
+        auto failed = QSharedPointer<MediaItem>::create(m_home.file("missing.mp4"), nullptr, m_thumbnails,
+                                                        QSharedPointer<Base::ObjectLessor>());
+        QVERIFY(qmtest::waitForItem(*failed, [&] { return failed->state() == MediaItem::ErrorState; }));
+        items.insert(1, failed);
+        items << QSharedPointer<MediaItem>::create(m_thumbnails, QSharedPointer<Base::ObjectLessor>());
+
+        QVERIFY(ConversionHistory::save(items));
+        const QString path = ConversionHistory::filePath();
+        QCOMPARE(QSettings().value(pathKey).toString(), path);
+        QCOMPARE(QFileInfo(path).dir().absolutePath(), m_home.file("data/example.org/Audrel/Audrel"));
+        QVERIFY2(QRegularExpression("^[0-9a-f-]{36}\\.xml$").match(QFileInfo(path).fileName()).hasMatch(),
+                 qPrintable(path));
+
+        const QByteArray text = readFile(path);
+        QVERIFY(!text.startsWith("<?xml"));
+        QDomDocument document;
+        QVERIFY(document.setContent(text));
+        const QDomElement root = document.documentElement();
+        QCOMPARE(root.tagName(), QString("Items"));
+        QStringList titles;
+        for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+            const QDomElement element = node.toElement();
+            QCOMPARE(element.tagName(), QString("Item"));
+            QVERIFY(!element.hasChildNodes());
+            titles << element.attribute("title");
+            QCOMPARE(element.attribute("outputPath"), m_output);
+            QCOMPARE(element.attribute("duration"), QString("1000"));
+            QCOMPARE(element.attribute("quality"), QString("MP3 \u00b7 128k"));
+        }
+        QCOMPARE(titles, (QStringList{"first", "second", "third"}));
+        QVERIFY(root.firstChildElement().attribute("thumbnail").startsWith("AAAAAYlQTkcNChoK"));
+        // A restored item always has a thumbnail id; without a picture the text is empty.
+        QCOMPARE(root.lastChildElement().attribute("thumbnail", "absent"), QString());
+        const QStringList itemLines = QString::fromUtf8(text).split('\n').filter("<Item ");
+        QCOMPARE(itemLines.size(), 3);
+        for (const QString& line : itemLines)
+            QVERIFY2(line.startsWith("    <Item ") && line.endsWith("/>"), qPrintable(line));
+
+        // And back: the same order, the picture kept.
+        const ConversionHistory::Items restored = ConversionHistory::restore(m_thumbnails, {});
+        QCOMPARE(restored.size(), 3);
+        QCOMPARE(restored[0]->title(), QString("first"));
+        QCOMPARE(restored[2]->title(), QString("third"));
+        QSize size;
+        QCOMPARE(m_thumbnails->requestPixmap(restored[0]->thumbnail(), &size, QSize()).size(), QSize(16, 9));
+        QCOMPARE(restored[0]->state(), MediaItem::DoneState);
+    }
+
+    void restoreFile_data() {
+        QTest::addColumn<QString>("contents");
+        QTest::addColumn<QStringList>("restored");
+
+        QTest::newRow("other element names")
+            << "<List><Entry title='a' outputPath='@out' duration='5' quality='MP3'/>"
+               "<Other title='b' outputPath='@out' duration='6' quality='OGG'/></List>"
+            << QStringList{"a 5 MP3 no picture", "b 6 OGG no picture"};
+        QTest::newRow("a deleted output is dropped")
+            << "<Items><Item title='gone' outputPath='@missing' duration='5'/>"
+               "<Item title='kept' outputPath='@out' duration='7'/></Items>"
+            << QStringList{"kept 7  no picture"};
+        QTest::newRow("duration past 32 bits is kept")
+            << "<Items><Item title='long' outputPath='@out' duration='2147483648'/></Items>"
+            << QStringList{"long 2147483648  no picture"};
+        QTest::newRow("duration not a number")
+            << "<Items><Item title='x' outputPath='@out' duration='soon'/></Items>" << QStringList{"x 0  no picture"};
+        QTest::newRow("a picture") << "<Items><Item thumbnail='@picture' title='p' outputPath='@out'/></Items>"
+                                   << QStringList{"p 0  picture"};
+        QTest::newRow("empty root") << "<Items/>" << QStringList{};
+    }
+
+    void restoreFile() {
+        QFETCH(QString, contents);
+        QFETCH(QStringList, restored);
+        QPixmap picture(4, 4);
+        picture.fill(Qt::red);
+        contents.replace("@out", m_output)
+            .replace("@missing", m_home.file("missing.mp3"))
+            .replace("@picture", Base::Transform::pixmapToBase64(picture));
+        const QString path = m_home.file("history.xml");
+        QVERIFY(writeFile(path, contents.toUtf8()));
+        QSettings().setValue(pathKey, path);
+
+        QStringList seen;
+        for (const auto& item : ConversionHistory::restore(m_thumbnails, {})) {
+            QSize size;
+            const bool hasPicture = !m_thumbnails->requestPixmap(item->thumbnail(), &size, QSize()).isNull();
+            QVERIFY(!item->thumbnail().isEmpty());
+            QCOMPARE(item->state(), MediaItem::DoneState);
+            seen << QString("%1 %2 %3 %4")
+                        .arg(item->title())
+                        .arg(item->duration())
+                        .arg(item->quality(), hasPicture ? "picture" : "no picture");
+        }
+        QCOMPARE(seen, restored);
+    }
+
+    void unparsableFileIsKeptAside() {
+        const QString path = m_home.file("broken/history.xml");
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        const QByteArray garbage = "this is not XML <Items";
+        QVERIFY(writeFile(path, garbage));
+        QSettings().setValue(pathKey, path);
+
+        QVERIFY(ConversionHistory::restore(m_thumbnails, {}).isEmpty());
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{"history.unreadable.xml"});
+        QCOMPARE(readFile(m_home.file("broken/history.unreadable.xml")), garbage);
+
+        QVERIFY(ConversionHistory::save({finishedItem(m_thumbnails, "new", m_output, 1)}));
+        QCOMPARE(ConversionHistory::filePath(), path);
+        QDomDocument document;
+        QVERIFY(document.setContent(readFile(path)));
+        QCOMPARE(readFile(m_home.file("broken/history.unreadable.xml")), garbage);
+    }
+
+    void unwritablePlaceSavesNothing() {
+        const QString path = m_home.file("no-such-folder/history.xml");
+        QSettings().setValue(pathKey, path);
+        QVERIFY(!ConversionHistory::save({finishedItem(m_thumbnails, "a", m_output, 1)}));
+        QCOMPARE(ConversionHistory::filePath(), path);
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void killedSaverLeavesAParsableFile() {
+        ConversionHistory::Items items;
+        QPixmap picture(160, 90);
+        for (int i = 0; i < 30; ++i) {
+            items << finishedItem(m_thumbnails, QString("item %1").arg(i), m_output, i);
+            picture.fill(QColor::fromHsv(i * 12, 200, 200));
+            items.last()->setThumbnail(picture);
+        }
+        QVERIFY(ConversionHistory::save(items));
+        const QString path = ConversionHistory::filePath();
+
+        for (int round = 0; round < 20; ++round) {
+            QProcess saver;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(saverVariable, "1");
+            saver.setProcessEnvironment(environment);
+            saver.start(QCoreApplication::applicationFilePath(), QStringList());
+            QVERIFY(saver.waitForReadyRead(60000));
+            QCOMPARE(saver.readLine().trimmed(), QByteArray("ready 30"));
+            // The kill lands at a random moment of the saves that follow.
+            QThread::usleep(QRandomGenerator::global()->bounded(20000));
+            saver.kill();
+            QVERIFY(saver.waitForFinished(60000));
+
+            QDomDocument document;
+            QString message;
+            QVERIFY2(document.setContent(readFile(path), &message), qPrintable(message));
+            QCOMPARE(document.documentElement().childNodes().size(), 30);
+        }
+    }
+
+private:
+    qmtest::PrivateHome m_home;
+    QSharedPointer<Base::Qml::ImageProvider> m_thumbnails;
+    QString m_output;
+};
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    if (qEnvironmentVariableIsSet(saverVariable)) {
+        qmtest::nameTestApplication();
+        return runSaver();
+    }
+    ConversionHistoryTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "conversion_history_test.moc"

@@ -1,0 +1,315 @@
+// Media items converting real files made by ffmpeg, checked with ffprobe: the
+// output of each format and quality, the states and signals on the way, the
+// failures with their errors, pause and resume.
+
+#include "converter/viewmodel/media_item.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "base/progress.h"
+#include "converter/viewmodel/media_item_events.h"
+#include "converter/viewmodel/settings.h"
+#include "converter_fixtures.h"
+#include "gui/image_provider.h"
+#include "gui/list_model_with_index.h"
+
+using ViewModel::MediaItem;
+using ViewModel::Settings;
+
+namespace {
+
+// What an item announced, in order: each new state, and the other signals by name.
+class Journal {
+public:
+    explicit Journal(MediaItem& item) {
+        QObject::connect(&item, &MediaItem::stateChanged, &m_receiver,
+                         [this, &item](MediaItem::State) { m_entries << stateName(item.state()); });
+        const QList<QPair<QString, void (MediaItem::*)()>> signalList = {
+            {"duration", &MediaItem::durationChanged},   {"thumbnail", &MediaItem::thumbnailChanged},
+            {"quality", &MediaItem::qualityChanged},     {"error", &MediaItem::errorChanged},
+            {"completed", &MediaItem::converterCompleted}};
+        for (const auto& entry : signalList) {
+            const QString name = entry.first;
+            QObject::connect(&item, entry.second, &m_receiver, [this, name] { m_entries << name; });
+        }
+    }
+
+    QStringList entries() const { return m_entries; }
+
+    static QString stateName(MediaItem::State state) {
+        return QString::fromLatin1(QMetaEnum::fromType<MediaItem::State>().valueToKey(state));
+    }
+
+private:
+    QObject m_receiver;
+    QStringList m_entries;
+};
+
+}  // namespace
+
+class MediaItemTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_home.isValid());
+        m_media = m_home.file("media");
+        QVERIFY(QDir().mkpath(m_media));
+        using qmtest::makeMedia;
+        QVERIFY(makeMedia(media("clip.mp4"), qmtest::videoSource() + qmtest::toneSource() +
+                                                 QStringList{"-c:v", "mpeg4", "-c:a", "aac", "-shortest"}));
+        QVERIFY(makeMedia(media("tone.mp3"), qmtest::toneSource() + QStringList{"-c:a",
+                                                                                  "libmp3lame", "-b:a", "128k"}));
+        QVERIFY(makeMedia(media("long.m4a"), qmtest::toneSource(3) + QStringList{"-c:a", "aac"}));
+        QVERIFY(makeMedia(media("silent.mp4"), qmtest::videoSource() + QStringList{"-c:v", "mpeg4"}));
+        QFile noise(media("noise.mp4"));
+        QVERIFY(noise.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 4096; ++i)
+            noise.putChar(char(QRandomGenerator::global()->bounded(256)));
+        noise.close();
+        // The output name gets a suffix and so goes past the file system's 255 bytes.
+        m_longName = media(QString(254, 'n'));
+        QVERIFY(QFile::copy(media("tone.mp3"), m_longName));
+
+        m_settings = QSharedPointer<Settings>::create(QSharedPointer<SoftwareUpdate::Manager>());
+        m_thumbnails = QSharedPointer<Base::Qml::ImageProvider>::create(Qt::KeepAspectRatio);
+    }
+
+    void convert_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("probed");
+        QTest::addColumn<bool>("thumbnail");
+
+        const QString mp3 = "codec_name=mp3\nformat_name=mp3";
+        QTest::newRow("MP3 Original") << "clip.mp4" << int(Settings::MP3Format) << int(Settings::OriginalQuality)
+                                      << "MP3" << mp3 << true;
+        // The label says 320k; the encoder is asked for 360000 and gives its highest rate.
+        QTest::newRow("MP3 High") << "clip.mp4" << int(Settings::MP3Format) << int(Settings::HighQuality)
+                                  << "MP3 \u00b7 320k" << "codec_name=mp3\nbit_rate=320000\nformat_name=mp3" << true;
+        QTest::newRow("MP3 Medium") << "clip.mp4" << int(Settings::MP3Format) << int(Settings::MediumQuality)
+                                    << "MP3 \u00b7 256k" << "codec_name=mp3\nbit_rate=256000\nformat_name=mp3"
+                                    << true;
+        QTest::newRow("MP3 Low") << "clip.mp4" << int(Settings::MP3Format) << int(Settings::LowQuality)
+                                 << "MP3 \u00b7 128k" << "codec_name=mp3\nbit_rate=128000\nformat_name=mp3" << true;
+        QTest::newRow("M4A Original") << "clip.mp4" << int(Settings::M4AFormat) << int(Settings::OriginalQuality)
+                                      << "M4A" << "codec_name=aac\nformat_name=mov,mp4,m4a,3gp,3g2,mj2" << true;
+        QTest::newRow("M4A Low") << "clip.mp4" << int(Settings::M4AFormat) << int(Settings::LowQuality)
+                                 << "M4A \u00b7 128k" << "codec_name=aac\nformat_name=mov,mp4,m4a,3gp,3g2,mj2" << true;
+        QTest::newRow("OGG Medium") << "clip.mp4" << int(Settings::OGGFormat) << int(Settings::MediumQuality)
+                                    << "OGG \u00b7 256k" << "codec_name=vorbis\nformat_name=ogg" << true;
+        QTest::newRow("OGG High") << "clip.mp4" << int(Settings::OGGFormat) << int(Settings::HighQuality)
+                                  << "OGG \u00b7 320k" << "codec_name=vorbis\nformat_name=ogg" << true;
+        QTest::newRow("audio only, MP3 Original: copied") << "tone.mp3" << int(Settings::MP3Format)
+                                                          << int(Settings::OriginalQuality) << "MP3" << mp3 << false;
+    }
+
+    void convert() {
+        QFETCH(QString, source);
+        QFETCH(int, format);
+        QFETCH(int, quality);
+        QFETCH(QString, label);
+        QFETCH(QString, probed);
+        QFETCH(bool, thumbnail);
+        const QString folder = outputFolder();
+        m_settings->formatList()->setIndex(format);
+        m_settings->qualityList()->setIndex(quality);
+
+        auto item = QSharedPointer<MediaItem>::create(media(source), m_settings, m_thumbnails,
+                                                      QSharedPointer<Base::ObjectLessor>());
+        Journal journal(*item);
+        QCOMPARE(item->state(), MediaItem::OpenState);
+        QCOMPARE(item->title(), QFileInfo(source).completeBaseName());
+        QVERIFY(qmtest::waitForItem(*item, [&] { return qmtest::isSettled(*item); }));
+
+        QCOMPARE(item->error(), MediaItem::NoError);
+        QStringList expected = {"duration"};
+        if (thumbnail)
+            expected << "thumbnail";
+        expected << "quality" << "ConvertState" << "DoneState" << "completed";
+        QCOMPARE(journal.entries(), expected);
+        QCOMPARE(item->quality(), label);
+        QCOMPARE(item->converterCompleteness(), 0);
+        QCOMPARE(item->converterTime(), qint64(-1));
+        QVERIFY(!item->converterProgress());
+
+        const QString output = item->outputPath();
+        QCOMPARE(QFileInfo(output).dir().absolutePath(), QDir(folder).absolutePath());
+        QCOMPARE(QFileInfo(output).completeBaseName(), item->title());
+        QCOMPARE(qmtest::probe(output, "stream=codec_name,bit_rate:format=format_name")
+                     .split('\n')
+                     .filter(QRegularExpression(probed.contains("bit_rate") ? "." : "^(?!bit_rate)"))
+                     .join('\n'),
+                 probed);
+        const double sourceSeconds = qmtest::probe(media(source), "format=duration").section('=', 1).toDouble();
+        QVERIFY2(qAbs(item->duration() - qint64(sourceSeconds * 1000)) <= 1,
+                 qPrintable(QString::number(item->duration())));
+
+        if (thumbnail) {
+            QVERIFY(!item->thumbnail().isEmpty());
+            QSize size;
+            const QPixmap picture = m_thumbnails->requestPixmap(item->thumbnail(), &size, QSize());
+            QCOMPARE(picture.size(), QSize(160, 120));
+        } else {
+            QVERIFY(item->thumbnail().isEmpty());
+        }
+        if (source.endsWith(".mp3"))
+            QCOMPARE(qmtest::audioPayloadMd5(output), qmtest::audioPayloadMd5(media(source)));
+
+        // A second end report repeats the completion and nothing else.
+        ViewModel::ConvertStateEvent finishedAgain(quillmark::media::video_to_audio::Finished, 1.0);
+        QCoreApplication::sendEvent(item.data(), &finishedAgain);
+        QCOMPARE(journal.entries(), expected << "completed");
+    }
+
+    void failure_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QStringList>("journal");
+        QTest::addColumn<bool>("outputMade");
+
+        QTest::newRow("random bytes") << "noise.mp4" << "" << int(MediaItem::InvalidInputError)
+                                      << QStringList{"ErrorState", "error"} << false;
+        QTest::newRow("output folder below a regular file")
+            << "clip.mp4" << "@file/below" << int(MediaItem::InvalidOutputFolderError)
+            << QStringList{"duration", "thumbnail", "quality", "ErrorState", "error"} << false;
+        QTest::newRow("output name too long") << "@long" << "" << int(MediaItem::InvalidOutputError)
+                                              << QStringList{"duration", "quality", "ErrorState", "error"} << false;
+        QTest::newRow("no audio") << "silent.mp4" << "" << int(MediaItem::ConvertError)
+                                  << QStringList{"duration", "thumbnail", "quality", "ConvertState", "ErrorState",
+                                                 "error"}
+                                  << true;
+    }
+
+    void failure() {
+        QFETCH(QString, source);
+        QFETCH(QString, folder);
+        QFETCH(int, error);
+        QFETCH(QStringList, journal);
+        QFETCH(bool, outputMade);
+        const QString output = outputFolder();
+        if (folder.startsWith("@file")) {
+            QFile file(m_home.file("regular"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            m_settings->setPath(folder.replace("@file", file.fileName()));
+        }
+        const QString input = source == "@long" ? m_longName : media(source);
+        m_settings->formatList()->setIndex(Settings::MP3Format);
+        m_settings->qualityList()->setIndex(Settings::LowQuality);
+
+        auto item =
+            QSharedPointer<MediaItem>::create(input, m_settings, m_thumbnails, QSharedPointer<Base::ObjectLessor>());
+        Journal seen(*item);
+        QVERIFY(qmtest::waitForItem(*item, [&] { return qmtest::isSettled(*item); }));
+        QCOMPARE(item->state(), MediaItem::ErrorState);
+        QCOMPARE(int(item->error()), error);
+        QCOMPARE(seen.entries(), journal);
+        QCOMPARE(item->converterCompleteness(), 0);
+        QCOMPARE(item->converterTime(), qint64(-1));
+        QCOMPARE(!item->outputPath().isEmpty(), outputMade);
+        if (!outputMade && QFileInfo(output).isDir())
+            QCOMPARE(QDir(output).entryList(QDir::Files), QStringList());
+    }
+
+    void pause_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<QStringList>("states");
+        // A copy honours only cancellation.
+        QTest::newRow("copy: no pause") << "tone.mp3" << int(Settings::OriginalQuality)
+                                        << QStringList{"OpenState", "ConvertState", "DoneState"};
+        QTest::newRow("transcode: paused, resumed")
+            << "long.m4a" << int(Settings::LowQuality)
+            << QStringList{"OpenState", "ConvertState", "PauseState", "ConvertState", "DoneState"};
+    }
+
+    void pause() {
+        QFETCH(QString, source);
+        QFETCH(int, quality);
+        QFETCH(QStringList, states);
+        outputFolder();
+        m_settings->formatList()->setIndex(Settings::MP3Format);
+        m_settings->qualityList()->setIndex(quality);
+
+        auto item = QSharedPointer<MediaItem>::create(media(source), m_settings, m_thumbnails,
+                                                      QSharedPointer<Base::ObjectLessor>());
+        QStringList seen{Journal::stateName(item->state())};
+        const Base::Progress* pausedProgress = nullptr;
+        qint64 pausedElapsed = -1;
+        bool asked = false;
+        connect(item.data(), &MediaItem::stateChanged, this, [&] {
+            seen << Journal::stateName(item->state());
+            // Asked at once, so the request stands before the job's first check.
+            if (item->state() == MediaItem::ConvertState && !asked) {
+                asked = true;
+                item->pauseConverter();
+            } else if (item->state() == MediaItem::PauseState) {
+                pausedProgress = item->converterProgress();
+                pausedElapsed = pausedProgress->elapsedTime();
+            } else if (item->state() == MediaItem::ConvertState && pausedProgress) {
+                QCOMPARE(item->converterProgress(), pausedProgress);
+                QVERIFY(pausedProgress->elapsedTime() >= pausedElapsed);
+            }
+        });
+        QVERIFY(qmtest::waitForItem(*item, [&] {
+            if (item->state() == MediaItem::PauseState)
+                item->resumeConverter();
+            return qmtest::isSettled(*item);
+        }));
+        QCOMPARE(seen, states);
+        QCOMPARE(qmtest::probe(item->outputPath(), "stream=codec_name"), QString("codec_name=mp3"));
+    }
+
+    void previousCompleteness_data() {
+        QTest::addColumn<int>("given");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("above") << 150 << 100;
+        QTest::newRow("below") << -5 << 0;
+        QTest::newRow("within") << 42 << 42;
+    }
+
+    void previousCompleteness() {
+        QFETCH(int, given);
+        QFETCH(int, stored);
+        MediaItem item(m_thumbnails, QSharedPointer<Base::ObjectLessor>());
+        item.setPreviousConverterCompletness(given);
+        QCOMPARE(item.previousConverterCompletness(), stored);
+    }
+
+    void deleteItemOnlyAsks() {
+        MediaItem item(m_thumbnails, QSharedPointer<Base::ObjectLessor>());
+        QSignalSpy requested(&item, &MediaItem::deleteRequested);
+        item.deleteItem();
+        QCOMPARE(requested.count(), 1);
+        QCOMPARE(requested.first().first().toBool(), false);
+    }
+
+private:
+    QString media(const QString& name) const { return QDir(m_media).filePath(name); }
+
+    // A fresh output folder for the current case.
+    QString outputFolder() {
+        const QString folder = m_home.file(QString("out/%1").arg(++m_case));
+        m_settings->setPath(folder);
+        return folder;
+    }
+
+    qmtest::PrivateHome m_home;
+    QString m_media;
+    QString m_longName;
+    int m_case = 0;
+    QSharedPointer<Settings> m_settings;
+    QSharedPointer<Base::Qml::ImageProvider> m_thumbnails;
+};
+
+QTEST_MAIN(MediaItemTest)
+#include "media_item_test.moc"
