@@ -5,6 +5,8 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <openssl/crypto.h>
+
 #include "base/dispatch.h"
 #include "base/file_system.h"
 #include "core/hash_output_stream.h"
@@ -137,7 +139,13 @@ void Manager::verify(const QString& digest, bool automatic) {
         emit downloadCompleted();
         decompress(automatic);
     });
-    watcher->setFuture(QtConcurrent::run([path, expectation] { return detail::checkArchive(path, expectation); }));
+    watcher->setFuture(QtConcurrent::run([path, expectation] {
+        const QString failure = detail::checkArchive(path, expectation);
+        // The pool's thread is only borrowed: OpenSSL's state for it goes now,
+        // not whenever the pool lets the thread end.
+        OPENSSL_thread_stop();
+        return failure;
+    }));
 }
 
 }  // namespace SoftwareUpdate
