@@ -17,56 +17,24 @@
 
 #include "gui/dialog.h"
 #include "on_modal.h"
+#include "xvfb/screen_capture.h"
 
 using Mvvm::Qml::Dialog;
 
 namespace {
 
-const int kWait = 60000;
+using qmtest::grabScreen;
+using qmtest::grabView;
+using qmtest::visibleViewOf;
 
-QQuickView* viewOf(const QString& source) {
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    for (QWindow* window : windows) {
-        auto* view = qobject_cast<QQuickView*>(window);
-        if (view && view->isVisible() && view->source() == QUrl(source))
-            return view;
-    }
-    return nullptr;
-}
-
-// Without a window manager there is no frame: the window's own rectangle is
-// what the screen shows of it.
-QImage grabFromScreen(QWindow* window) {
-    const QRect area = window->geometry();
-    return window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-}
-
-// A view's next frame is on the server once it has been swapped: the grab,
-// on the same X connection, comes after it.
-QImage grabView(QQuickView* view) {
-    if (!QTest::qWaitForWindowExposed(view, kWait))
-        return {};
-    QSignalSpy swapped(view, &QQuickWindow::frameSwapped);
-    view->update();
-    if (!swapped.wait(kWait))
-        return {};
-    return grabFromScreen(view);
-}
+const int kWait = qmtest::kCaptureWait;
 
 // A widget's repaint() paints and flushes before it returns.
 QImage grabWidget(QWidget* widget) {
     if (!QTest::qWaitForWindowExposed(widget, kWait))
         return {};
     widget->repaint();
-    return grabFromScreen(widget->windowHandle());
-}
-
-int colourCount(const QImage& image) {
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            colours.insert(image.pixel(x, y));
-    return colours.size();
+    return grabScreen(widget->windowHandle()->screen(), widget->windowHandle()->geometry());
 }
 
 }  // namespace
@@ -80,8 +48,7 @@ private slots:
             QSKIP("needs an X server (ctest runs this under xvfb-run)");
         QStandardPaths::setTestModeEnabled(true);
         QGuiApplication::setQuitOnLastWindowClosed(false);
-        m_folder = QCoreApplication::applicationDirPath() + "/../screenshots";
-        QVERIFY(QDir().mkpath(m_folder));
+        QVERIFY(!qmtest::screenshotsFolder().isEmpty());
     }
 
     // Without quitting on the last window, a closed main window is only
@@ -91,7 +58,7 @@ private slots:
     void mainWindow() {
         Dialog host;
         host.showDialog("qrc:/views/MainView.qml", QVariant(), Dialog::MainWindow);
-        m_main = viewOf("qrc:/views/MainView.qml");
+        m_main = visibleViewOf("qrc:/views/MainView.qml");
         QVERIFY(m_main);
         // Its minimum width of 700 is a hint to the window manager, and Xvfb
         // has none: the window keeps the root object's size.
@@ -106,7 +73,7 @@ private slots:
         QImage shot;
         QSize size;
         QTimer::singleShot(0, this, [&] {
-            QQuickView* view = viewOf("qrc:/views/Modal.qml");
+            QQuickView* view = visibleViewOf("qrc:/views/Modal.qml");
             if (!view)
                 return;
             shot = grabView(view);
@@ -145,17 +112,11 @@ private slots:
     }
 
 private:
-    // A picture of the whole window with more than a background and a text
-    // colour: nothing blank, black or cut off goes to review unnoticed.
     void save(const QImage& shot, const QSize& size, const QString& name) {
-        QVERIFY2(!shot.isNull(), "the window was never painted");
-        QCOMPARE(shot.size(), size);
-        QVERIFY2(colourCount(shot) > 8, qPrintable(name + " is nearly empty"));
-        QVERIFY(shot.save(m_folder + "/" + name));
-        qInfo("saved %s", qPrintable(QDir::cleanPath(m_folder + "/" + name)));
+        const QString problem = qmtest::saveForReview(shot, size, name);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
-    QString m_folder;
     QPointer<QQuickView> m_main;
 };
 
