@@ -13,10 +13,11 @@ jobs=$(nproc)
 # What runs sanitized: every test of the libraries under ASan/UBSan, the
 # threaded areas under TSan. Each pass builds only these tests (and what they
 # link and run), never the rest of the tree.
-asan_libraries=(core media http advertisement emoji unpack lzmacxx minizipcxx base gui feedback softwareupdate converter)
+asan_libraries=(core media http advertisement emoji unpack lzmacxx minizipcxx base gui feedback softwareupdate converter multimedia)
 tsan_libraries=(core http advertisement base)
 tsan_media_areas=(media_file remux thumbnail video_to_audio qm_convert av_source)
 tsan_converter_areas=(concurrent_items)
+tsan_multimedia_areas=(audio_player_volume)
 
 # The same sources compile in three trees and in CI's fresh clone beside this
 # one: paths relative to the checkout let ccache share the results.
@@ -91,12 +92,13 @@ if [ "${QM_SKIP_SANITIZERS:-0}" != 1 ]; then
   tsan_targets=("${tsan_libraries[@]/%/_tests}")
   for area in "${tsan_media_areas[@]}"; do tsan_targets+=("media_${area}_test"); done
   for area in "${tsan_converter_areas[@]}"; do tsan_targets+=("converter_${area}_test"); done
+  for area in "${tsan_multimedia_areas[@]}"; do tsan_targets+=("multimedia_${area}_test"); done
   begin_phase "build (TSan)"
   configure "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=thread
   build "$root/build-tsan" --target "${tsan_targets[@]}"
   end_phase
   begin_phase "test (TSan)"
-  run_ctest "$root/build-tsan" -L "$(labels_of "${tsan_libraries[@]}" "${tsan_media_areas[@]}" "${tsan_converter_areas[@]}")"
+  run_ctest "$root/build-tsan" -L "$(labels_of "${tsan_libraries[@]}" "${tsan_media_areas[@]}" "${tsan_converter_areas[@]}" "${tsan_multimedia_areas[@]}")"
   end_phase
 fi
 echo "== all tests passed"
