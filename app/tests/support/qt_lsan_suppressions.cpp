@@ -7,7 +7,8 @@
 // without frame pointers. Also ignored: what a QThread's constructor allocates.
 // Once a thread has finished, its data is held by the thread's own exit-time
 // destructor alone, which the leak check at process exit may overtake (seen
-// with Qt's D-Bus thread, the test watchdog's and tests' own threads).
+// with Qt's D-Bus thread, the test watchdog's and tests' own threads). And Qt
+// Multimedia's sound effect keeps a small reference object of its pulse back end.
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __asan_default_options() {
@@ -15,6 +16,6 @@ extern "C" const char* __asan_default_options() {
 }
 
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libqoffscreen.so\nleak:QThread::QThread\n";
+    return "leak:libqoffscreen.so\nleak:QThread::QThread\nleak:QSoundEffect::QSoundEffect\n";
 }
 #endif
