@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include "base/file_system.h"
+#include "base/object_lessor.h"
 #include "base/progress.h"
 #include "base/transform.h"
 #include "converter/viewmodel/detail/conversion_output.h"
@@ -20,6 +21,8 @@
 #include "converter/viewmodel/media_item_events.h"
 #include "core/media_settings.h"
 #include "gui/image_provider.h"
+#include "media/av_source_creator.h"
+#include "multimedia/audio_player.h"
 
 namespace ViewModel {
 
@@ -108,6 +111,7 @@ MediaItem::MediaItem(const QSharedPointer<Base::Qml::ImageProvider>& thumbnails,
     : QObject(parent), m_thumbnails(thumbnails), m_playerLessor(playerLessor) {}
 
 MediaItem::~MediaItem() {
+    releasePlayer(true);
     if (m_mailbox)
         m_mailbox->close();
     if (m_controller) {
@@ -158,7 +162,7 @@ const Base::Progress* MediaItem::converterProgress() const {
 }
 
 qint64 MediaItem::playerTime() const {
-    return 0;
+    return m_player ? m_player->time() : 0;
 }
 
 MediaItem::State MediaItem::state() const {
@@ -247,7 +251,11 @@ bool MediaItem::restore(const QDomDocument&, const QDomElement& element) {
 }
 
 bool MediaItem::releaseLeasableObject(Base::ObjectLessor* lessor) {
-    return lessor && lessor == m_playerLessor.data();
+    if (!lessor || lessor != m_playerLessor.data())
+        return false;
+    // The lessor ends the lease itself.
+    releasePlayer(false);
+    return true;
 }
 
 bool MediaItem::waitForAbandonedConversions(int msecs) {
@@ -266,6 +274,36 @@ void MediaItem::pauseConverter() {
 void MediaItem::resumeConverter() {
     if (m_controller)
         m_controller->resume();
+}
+
+void MediaItem::play() {
+    leasePlayer();
+    if (m_player)
+        m_player->play();
+}
+
+void MediaItem::pause() {
+    if (m_player)
+        m_player->pause();
+}
+
+void MediaItem::togglePlay() {
+    switch (m_state) {
+    case DoneState:
+    case PlayerPauseState:
+        play();
+        break;
+    case PlayerPlayState:
+        pause();
+        break;
+    default:
+        break;
+    }
+}
+
+void MediaItem::showOutput() {
+    if (!m_outputPath.isEmpty())
+        Base::FileSystem::show(m_outputPath);
 }
 
 void MediaItem::customEvent(QEvent* event) {
@@ -292,6 +330,65 @@ void MediaItem::onConverterCompletenessChanged() {
 
 void MediaItem::onConverterTimeChanged() {
     emit converterTimeChanged();
+}
+
+void MediaItem::onPlayerTimeChanged() {
+    emit playerTimeChanged();
+}
+
+void MediaItem::onPlayerStateChanged() {
+    if (!m_player)
+        return;
+    switch (m_player->state()) {
+    case Multimedia::Player::PlayState:
+        setState(PlayerPlayState);
+        break;
+    case Multimedia::Player::PauseState:
+        setState(PlayerPauseState);
+        break;
+    default:
+        setState(DoneState);
+        break;
+    }
+}
+
+void MediaItem::onPlayerCompleted() {
+    emit playerCompleted();
+}
+
+void MediaItem::leasePlayer() {
+    if (m_outputPath.isEmpty() || !m_playerLessor || m_player)
+        return;
+    m_player = qobject_cast<Multimedia::AudioPlayer*>(m_playerLessor->leaseObject(this));
+    m_previewSource.reset();
+    try {
+        m_previewSource = quillmark::media::av_source_creator::create(m_outputPath.toUtf8().constData());
+    } catch (...) {
+        // An output that cannot be opened leaves the lease held and nothing to play.
+    }
+    if (m_player && m_previewSource) {
+        m_player->resetSource(m_previewSource);
+        // Connected only now, so the pause that resetSource sets leaves this
+        // item's state alone.
+        connect(m_player, &Multimedia::AudioPlayer::timeChanged, this, &MediaItem::onPlayerTimeChanged);
+        connect(m_player, &Multimedia::Player::stateChanged, this, &MediaItem::onPlayerStateChanged);
+        connect(m_player, &Multimedia::AudioPlayer::completed, this, &MediaItem::onPlayerCompleted);
+    }
+    emit playerTimeChanged();
+}
+
+void MediaItem::releasePlayer(bool endLease) {
+    if (!m_player)
+        return;
+    // Still connected: the stop brings this item back to DoneState.
+    m_player->resetSource(boost::shared_ptr<quillmark::media::av_source>());
+    m_previewSource.reset();
+    if (m_player)
+        m_player->disconnect(this);
+    m_player.clear();
+    if (endLease && m_playerLessor)
+        m_playerLessor->releaseObject(this);
+    emit playerTimeChanged();
 }
 
 void MediaItem::setState(State state) {

@@ -2,7 +2,9 @@
 // One input file of the list: opens it in the background, learns its duration
 // and thumbnail, reserves a unique output file and converts it to audio with
 // progress, pause and resume, ending done or with an error that says why.
-// Restored items come back from the history already done.
+// Restored items come back from the history already done. A finished item
+// previews its output in the one shared player, borrowed from the player
+// lessor; its states PlayerPlayState and PlayerPauseState follow that player.
 //
 // Lives on the GUI thread and is always owned through a QSharedPointer. The
 // media library's reports, progress values included, reach it there as posted
@@ -17,6 +19,7 @@
 #include <QEnableSharedFromThis>
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 
@@ -28,7 +31,14 @@ class QDomElement;
 
 namespace quillmark {
 class Controller;
+namespace media {
+class av_source;
+}  // namespace media
 }  // namespace quillmark
+
+namespace Multimedia {
+class AudioPlayer;
+}  // namespace Multimedia
 
 namespace Base {
 class ObjectLessor;
@@ -137,6 +147,14 @@ public:
     Q_INVOKABLE void pauseConverter();
     Q_INVOKABLE void resumeConverter();
 
+    // Borrows the player and plays; the caller checks that the item may play.
+    Q_INVOKABLE void play();
+    // Never borrows the player.
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void togglePlay();
+    // Reveals the output in the file manager.
+    Q_INVOKABLE void showOutput();
+
 signals:
     void deleteRequested(bool deleteFile);
     void stateChanged(ViewModel::MediaItem::State oldState);
@@ -157,6 +175,9 @@ protected:
 private slots:
     void onConverterCompletenessChanged();
     void onConverterTimeChanged();
+    void onPlayerTimeChanged();
+    void onPlayerStateChanged();
+    void onPlayerCompleted();
 
 private:
     void setState(State state);
@@ -167,10 +188,16 @@ private:
     void onConvertState(ConvertStateEvent* event);
     void startConversion();
     void dropProgress();
+    void leasePlayer();
+    // `endLease` also gives the player back to the lessor.
+    void releasePlayer(bool endLease);
 
     QSharedPointer<Settings> m_settings;
     QSharedPointer<Base::Qml::ImageProvider> m_thumbnails;
     QSharedPointer<Base::ObjectLessor> m_playerLessor;
+    // Set while this item holds the lease.
+    QPointer<Multimedia::AudioPlayer> m_player;
+    boost::shared_ptr<quillmark::media::av_source> m_previewSource;
     Base::Progress* m_progress = nullptr;
     boost::shared_ptr<quillmark::Controller> m_controller;
     std::shared_ptr<detail::ItemMailbox> m_mailbox;
