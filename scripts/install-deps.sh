@@ -26,6 +26,7 @@ packages=(
   xvfb xauth  # GUI tests: screenshots of real windows on a private X server (xvfb-run)
   qml-module-qtquick-controls qml-module-qtquick-controls2 qml-module-qtquick-templates2 qml-module-qtgraphicaleffects qml-module-qt-labs-platform qml-module-qt-labs-calendar libgl1-mesa-dri  # framework QML controls and views; Mesa OpenGL for the gallery
   qtmultimedia5-dev  # notifications: the alert sound
+  librsvg2-bin  # GUI artwork: the SVG sources rasterised at build time
   iproute2  # base library: routes of the reachability test's private network
   libarchive-dev libminizip-dev 7zip zip unzip  # archive readers of the updater; 7zz/zip/unzip make and check test archives
   portaudio19-dev libasound2-plugins pulseaudio pulseaudio-utils  # preview player; its tests' private sound server and parec

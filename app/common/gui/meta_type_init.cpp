@@ -7,9 +7,19 @@
 
 #include "base/meta_type_init.h"
 #include "gui/about.h"
+#include "gui/advanced_filters.h"
+#include "gui/basic_filters.h"
 #include "gui/combo_box_item_data.h"
+#include "gui/filter.h"
+#include "gui/filter_description.h"
 #include "gui/linux/mac_scroll_style.h"
 #include "gui/list_model_with_index.h"
+#include "gui/range_model.h"
+#include "gui/slider_model.h"
+#include "gui/sort_filter_model.h"
+#include "gui/sorter.h"
+#include "gui/sorter_description.h"
+#include "gui/switch_filter.h"
 #include "gui/translator.h"
 
 namespace Gui {
@@ -23,6 +33,16 @@ void registerMetaTypes() {
     qRegisterMetaType<ComboBoxItemData>("Gui::ComboBoxItemData");
     QMetaType::registerConverter<ComboBoxItemData, QString>(&ComboBoxItemData::toString);
     qRegisterMetaType<OSX::MacScrollStyle::Style>("Gui::OSX::MacScrollStyle::Style");
+    qRegisterMetaType<FilterDescription>("Gui::FilterDescription");
+    qRegisterMetaType<SorterDescription>("Gui::SorterDescription");
+    qRegisterMetaType<Filter*>("Gui::Filter *");
+    qRegisterMetaType<SwitchFilter*>("Gui::SwitchFilter *");
+    qRegisterMetaType<Sorter*>("Gui::Sorter *");
+    qRegisterMetaType<BasicFilters*>("Gui::BasicFilters *");
+    qRegisterMetaType<AdvancedFilters*>("Gui::AdvancedFilters *");
+    qRegisterMetaType<SortFilterModel*>("Gui::SortFilterModel *");
+    qRegisterMetaType<RangeModel*>("Gui::RangeModel *");
+    qRegisterMetaType<SliderModel*>("Gui::SliderModel *");
 }
 
 const Base::MetaTypeInit baseTypes;

@@ -101,34 +101,7 @@ private slots:
         QVERIFY2(qAbs(pixel.red() - 0xff) <= 3 && qAbs(pixel.green() - 0x80) <= 3 && qAbs(pixel.blue() - 0x80) <= 3,
                  qPrintable(pixel.name()));
 
-        const QPoint away(view->width() - 2, view->height() - 2);
-        QPainter painter(&composite);
-        const QList<QQuickItem*> cells = actionCells(root);
-        QVERIFY(cells.size() >= 10);
-        for (QQuickItem* cell : cells) {
-            auto* control = cell->property("control").value<QQuickItem*>();
-            QVERIFY(control);
-            const QPoint target = control->mapToScene(QPointF(control->width() / 2, control->height() / 2)).toPoint();
-            const QString action = cell->property("action").toString();
-            if (action == "hover") {
-                QTest::mouseMove(view, target);
-            } else if (action == "press") {
-                QTest::mouseMove(view, target);
-                QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, target);
-            } else {
-                control->forceActiveFocus();
-            }
-            const QImage shot = grabView(view);
-            QVERIFY(!shot.isNull());
-            const QRect area = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height())).toAlignedRect();
-            painter.drawImage(area.topLeft(), shot.copy(area));
-            // Released away from the control, so nothing is clicked.
-            if (action == "press")
-                QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, away);
-            QTest::mouseMove(view, away);
-            root->forceActiveFocus();
-        }
-        painter.end();
+        photographStates(view, composite);
         save(composite, view->size(), "gallery_controls.png");
         view->close();
     }
@@ -184,7 +157,103 @@ private slots:
         save(shot, size, "window_about.png");
     }
 
+    // The control library in the product theme: its controls in every state,
+    // then each of its floating parts open.
+    void libraryControlsInEveryState_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("buttons") << "qrc:/gallery/LibraryControls.qml" << "library_controls.png";
+        QTest::newRow("fields") << "qrc:/gallery/LibraryInputs.qml" << "library_fields.png";
+    }
+
+    void libraryControlsInEveryState() {
+        QFETCH(QString, source);
+        QFETCH(QString, name);
+        useProductTheme();
+        Dialog host;
+        host.showDialog(source, QVariant(), Dialog::FloatingDialog);
+        QPointer<QQuickView> view = visibleViewOf(source);
+        QVERIFY(view);
+        QImage composite = grabView(view);
+        QVERIFY(!composite.isNull());
+        photographStates(view, composite);
+        save(composite, view->size(), name);
+        view->close();
+    }
+
+    void libraryPopups() {
+        useProductTheme();
+        const QString source = "qrc:/gallery/LibraryPopups.qml";
+        Dialog host;
+        host.showDialog(source, QVariant(), Dialog::FloatingDialog);
+        QPointer<QQuickView> view = visibleViewOf(source);
+        QVERIFY(view);
+        QQuickItem* root = view->rootObject();
+        const struct {
+            const char* open;
+            const char* shown;
+            const char* name;
+        } parts[] = {
+            {"openMenu", "menuOpen", "library_menu.png"},
+            {"openFieldMenu", "fieldMenuOpen", "library_text_field_menu.png"},
+            {"openPopup", "popupOpen", "library_popup.png"},
+            {"openTooltip", "tooltipOpen", "library_tooltip.png"},
+            {"openQuestion", "dialogOpen", "library_message_question.png"},
+            {"openError", "dialogOpen", "library_message_error.png"},
+            {"openModal", "modalOpen", "library_modal_window.png"},
+            {"openAdvertisement", "advertisementOpen", "library_advertisement.png"},
+        };
+        for (const auto& part : parts) {
+            QVERIFY(QMetaObject::invokeMethod(root, part.open));
+            QTRY_VERIFY2_WITH_TIMEOUT(root->property(part.shown).toBool(), part.open, kWait);
+            QVERIFY(waitForFrame(view));
+            save(grabView(view), view->size(), part.name);
+            QVERIFY(QMetaObject::invokeMethod(root, "closeAll"));
+            QTRY_VERIFY_WITH_TIMEOUT(!root->property("anyOpen").toBool(), kWait);
+        }
+        view->close();
+    }
+
 private:
+    // Each hovered, pressed and focused cell of the view's table is
+    // photographed in that state and pasted over its place in `composite`.
+    void photographStates(QQuickView* view, QImage& composite) {
+        QQuickItem* root = view->rootObject();
+        const QPoint away(view->width() - 2, view->height() - 2);
+        QPainter painter(&composite);
+        const QList<QQuickItem*> cells = actionCells(root);
+        QVERIFY(!cells.isEmpty());
+        for (QQuickItem* cell : cells) {
+            auto* control = cell->property("control").value<QQuickItem*>();
+            QVERIFY(control);
+            const QPoint target = control->mapToScene(QPointF(control->width() / 2, control->height() / 2)).toPoint();
+            const QString action = cell->property("action").toString();
+            if (action == "hover") {
+                QTest::mouseMove(view, target);
+            } else if (action == "press") {
+                QTest::mouseMove(view, target);
+                QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, target);
+            } else {
+                control->forceActiveFocus();
+            }
+            const QImage shot = grabView(view);
+            QVERIFY(!shot.isNull());
+            const QRect area = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height())).toAlignedRect();
+            painter.drawImage(area.topLeft(), shot.copy(area));
+            // Released away from the control, so nothing is clicked.
+            if (action == "press")
+                QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, away);
+            QTest::mouseMove(view, away);
+            root->forceActiveFocus();
+        }
+        painter.end();
+    }
+
+    static void useProductTheme() {
+        Dialog::addImportPath("qrc:/Trell/Qml");
+        Dialog::addQmlComponentContextProperty("themeContext", "qrc:/gui/Theme.qml");
+    }
+
     void save(const QImage& shot, const QSize& size, const QString& name) {
         const QString problem = qmtest::saveForReview(shot, size, name);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));

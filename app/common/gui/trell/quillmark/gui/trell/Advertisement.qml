@@ -1,0 +1,66 @@
+import QtQuick 2.15
+import QtGraphicalEffects 1.15
+import quillmark.gui 1.0 as Gui
+
+// The banner panel; only the banner image is shown, the feed's url and text are not.
+Rectangle {
+    id: root
+
+    property real textMargins: 12
+    property real bannerMargins: 8
+
+    signal advertisementClosed()
+    signal advertisementClicked()
+
+    function show(url, text, bannerId) {
+        banner.source = bannerId
+        visible = true
+    }
+
+    visible: false
+    clip: true
+    radius: 2
+    color: Gui.Theme.palette.popupBackgroundColor
+    implicitWidth: banner.implicitWidth + 2 * bannerMargins
+    implicitHeight: banner.implicitHeight + 2 * bannerMargins
+    layer.enabled: true
+    layer.effect: DropShadow { radius: 8; samples: 17; color: "#30000000"; verticalOffset: 2 }
+
+    Image {
+        id: banner
+        x: root.bannerMargins
+        y: root.bannerMargins
+
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.advertisementClicked()
+        }
+    }
+
+    Rectangle {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 16
+        width: 24
+        height: 24
+        radius: 12
+        color: Qt.rgba(Gui.Theme.palette.textColor.r, Gui.Theme.palette.textColor.g, Gui.Theme.palette.textColor.b, 0.4)
+
+        Gui.ColoredImage {
+            anchors.centerIn: parent
+            source: "qrc:/image/cross.png"
+            color: Gui.Theme.palette.lightBaseColor
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            cursorShape: Qt.PointingHandCursor
+            onClicked: {
+                root.visible = false
+                root.advertisementClosed()
+            }
+        }
+    }
+}

@@ -1,0 +1,14 @@
+import QtQml 2.15
+import quillmark.base 1.0 as Base
+import quillmark.gui 1.0 as Gui
+
+// The product family's theme: its palette and text sizes with four more sizes.
+QtObject {
+    property QtObject palette: Palette {}
+    property QtObject textMetrics: Gui.TextMetrics {
+        property int titlePixelSize: pixelSize + 2 + pixelSizeCorrection
+        property int smallPixelSize: pixelSize - 3 + pixelSizeCorrection
+        property int statusPixelSize: Base.Platform.isMac() ? pixelSize - 4 : pixelSize - 2
+        property int smallerPixelSize: pixelSize - 4 + pixelSizeCorrection
+    }
+}
