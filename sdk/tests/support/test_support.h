@@ -96,11 +96,13 @@ inline std::string format_time(std::time_t moment, const char* pattern, Zone zon
 }
 
 // True when `stamp` is what a clock read at some second from `from` to `to`
-// would give, formatted with `pattern`.
+// would give, formatted with `pattern`. std::time() reads the kernel's coarse
+// clock, which may trail the precise clock that stamped the text by a tick:
+// a stamp of the second after `to` counts as between too.
 inline bool stamp_between(const std::string& stamp, std::time_t from, std::time_t to, const char* pattern,
                           Zone zone)
 {
-    for (std::time_t moment = from; moment <= to; ++moment)
+    for (std::time_t moment = from; moment <= to + 1; ++moment)
         if (stamp == format_time(moment, pattern, zone))
             return true;
     return false;
