@@ -7,7 +7,6 @@
 #include <QLocale>
 #include <QStringList>
 #include <QThreadPool>
-#include <QUrl>
 #include <QWeakPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -15,6 +14,7 @@
 #include "base/dispatch.h"
 #include "base/log.h"
 #include "base/platform.h"
+#include "base/web_link.h"
 #include "core/make_shared_helper.h"
 #include "feedback/ad_throttle.h"
 #include "feedback/run_logger.h"
@@ -38,13 +38,6 @@ QDateTime now() {
     return clock ? clock() : QDateTime::currentDateTime();
 }
 
-// The front end opens an ad's link and the service downloads its banner: both
-// only from web servers, never a local file, a script or another program's scheme.
-bool isWebUrl(const QString& url) {
-    const QString scheme = QUrl(url).scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
 QString bannerUrlOf(const quillmark::advertisement::instance& instance) {
     return QString::fromStdString(instance.banner_url());
 }
@@ -55,7 +48,7 @@ InternalAd getAd(const quillmark::http::HttpApplicationContext& context,
     result.ad = std::move(instance);
     try {
         // An ad without a banner is never shown.
-        if (!result.ad || !isWebUrl(bannerUrlOf(*result.ad)))
+        if (!result.ad || !Base::isWebLink(bannerUrlOf(*result.ad)))
             return result;
         quillmark::http::HttpDownloaderHelper downloader(context);
         if (!downloader.DownloadPage(result.ad->banner_url(), false))
@@ -188,7 +181,7 @@ void Advertisement::announce(const quillmark::advertisement::instance& instance,
     ad.id = QString::fromStdString(instance.id());
     ad.url = QString::fromStdString(instance.url());
     // A link the front end must not open leaves the banner without one.
-    if (!ad.url.isEmpty() && !isWebUrl(ad.url))
+    if (!ad.url.isEmpty() && !Base::isWebLink(ad.url))
         ad.url.clear();
     ad.text = QString::fromStdWString(instance.text());
     ad.banner = banner;

@@ -15,6 +15,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "base/log.h"
+#include "base/web_link.h"
 #include "core/make_shared_helper.h"
 #include "feedback/url_params.h"
 #include "http/http_downloader_helper.h"
@@ -94,8 +95,7 @@ Achievements loadAchievements(quillmark::http::HttpApplicationContext& context, 
 // device gets no picture.
 RawLogo loadLogo(quillmark::http::HttpApplicationContext& context, const QString& key, const QString& url) {
     RawLogo logo{key, url, {}};
-    const QString scheme = QUrl(url).scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+    if (!Base::isWebLink(url))
         return logo;
     try {
         quillmark::http::HttpDownloaderHelper downloader(context);

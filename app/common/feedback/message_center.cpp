@@ -5,10 +5,10 @@
 #include <QDomDocument>
 #include <QSettings>
 #include <QTimer>
-#include <QUrl>
 
 #include "base/dispatch.h"
 #include "base/version.h"
+#include "base/web_link.h"
 #include "core/base_logger.h"
 #include "http/http_requests_pool.h"
 
@@ -105,8 +105,7 @@ QString text(const QDomElement& message, const QString& name) {
 bool openable(const QString& url) {
     if (url.isEmpty())
         return true;
-    const QString scheme = QUrl(url).scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    return Base::isWebLink(url);
 }
 
 Message readMessage(const QDomElement& element) {

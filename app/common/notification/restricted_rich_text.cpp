@@ -3,7 +3,8 @@
 #include <QHash>
 #include <QSet>
 #include <QTextDocumentFragment>
-#include <QUrl>
+
+#include "base/web_link.h"
 
 namespace Notification {
 
@@ -163,18 +164,13 @@ QString restrictedRichText(const QString& html) {
             result += QStringLiteral("</%1>").arg(name);
         } else if (name == QLatin1String("a")) {
             const QString href = hrefOf(html.mid(nameEnd, end - nameEnd));
-            result += isWebLink(QUrl(href, QUrl::TolerantMode)) ? QStringLiteral("<a href=\"%1\">").arg(href.toHtmlEscaped())
+            result += Base::isWebLink(href) ? QStringLiteral("<a href=\"%1\">").arg(href.toHtmlEscaped())
                                       : QStringLiteral("<a>");
         } else {
             result += QStringLiteral("<%1>").arg(name);
         }
     }
     return result;
-}
-
-bool isWebLink(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
 QString plainText(const QString& html) {

@@ -5,17 +5,12 @@
 
 #include <QString>
 
-class QUrl;
-
 namespace Notification {
 
 // `html` with every tag outside the allowed set removed (script and style
 // elements with their content), every attribute dropped except an http or
 // https href of a link, and stray "<" escaped.
 QString restrictedRichText(const QString& html);
-
-// An http or https address: the only links of the feed that are followed.
-bool isWebLink(const QUrl& url);
 
 // The text a reader sees in `html`, without markup.
 QString plainText(const QString& html);

@@ -10,6 +10,7 @@
 
 #include "base/notify_list.h"
 #include "base/notify_list_model.h"
+#include "base/web_link.h"
 #include "feedback/analytics.h"
 #include "feedback/url_params.h"
 #include "notification/restricted_rich_text.h"
@@ -105,7 +106,7 @@ void UserNotificationCenter::showMessage(const Feedback::Message& message) {
             const Feedback::UrlParams* urlParams = Feedback::UrlParams::instance();
             const QUrl url(urlParams ? urlParams->addParams(link, Feedback::UrlParams::LocaleOption) : link,
                            QUrl::TolerantMode);
-            if (isWebLink(url))
+            if (Base::isWebLink(url))
                 QDesktopServices::openUrl(url);
         });
         params.firstAction =

@@ -17,7 +17,7 @@ class AlertSoundTest : public QObject {
 private slots:
     void isAShortPcmWav() {
         // Keeps the library, and with it its resources, loaded.
-        QVERIFY(Notification::isWebLink(QUrl("https://127.0.0.1/")));
+        Notification::plainText(QString());
 
         QFile resource(":/audio/alert.wav");
         QVERIFY(resource.open(QIODevice::ReadOnly));

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "base/web_link.h"
 #include "feedback/advertisement.h"
 #include "feedback/analytics.h"
 #include "gui/image_provider.h"
@@ -17,7 +18,7 @@ const QString kCategory = QStringLiteral("Advertisement");
 // Ads come from the network: only web pages are opened or linked.
 QUrl webUrl(const QString& text) {
     const QUrl url(text, QUrl::TolerantMode);
-    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https") ? url : QUrl();
+    return Base::isWebLink(url) ? url : QUrl();
 }
 
 }  // namespace

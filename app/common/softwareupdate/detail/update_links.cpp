@@ -3,13 +3,14 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "base/web_link.h"
+
 namespace SoftwareUpdate {
 namespace detail {
 
 bool openWebLink(const QString& address) {
     const QUrl url(address, QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!url.isValid() || url.host().isEmpty() || !Base::isWebLink(url))
         return false;
     return QDesktopServices::openUrl(url);
 }
