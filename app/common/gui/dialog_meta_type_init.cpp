@@ -1,0 +1,33 @@
+#include "gui/dialog_meta_type_init.h"
+
+#include <atomic>
+
+#include <QCoreApplication>
+#include <QMetaType>
+#include <QQmlEngine>
+
+#include "gui/dialog.h"
+
+namespace Mvvm {
+namespace Qml {
+
+namespace {
+
+void registerTypes() {
+    qRegisterMetaType<Dialog::IconType>("Mvvm::Qml::Dialog::IconType");
+    qRegisterMetaType<Dialog::DialogType>("Mvvm::Qml::Dialog::DialogType");
+    qmlRegisterType<Dialog>("quillmark.mvvm", 1, 0, "Dialog");
+}
+
+const MetaTypeInit registrar;
+
+}  // namespace
+
+MetaTypeInit::MetaTypeInit() {
+    static std::atomic<bool> added{false};
+    if (!added.exchange(true))
+        qAddPreRoutine(registerTypes);
+}
+
+}  // namespace Qml
+}  // namespace Mvvm

@@ -1,0 +1,44 @@
+#pragma once
+// The setup of the views' Quick Test programs, doing for every engine what the
+// window host and the start-up do: the QML modules registered, their import
+// paths, the product theme as "themeContext", and a private home whose
+// settings the tests may write.
+
+#include <QObject>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QUrl>
+
+#include "base/qml/meta_type_init.h"
+#include "converter/meta_type_init.h"
+#include "converter/qml/view_resources.h"
+#include "gui/dialog_meta_type_init.h"
+#include "gui/qml/meta_type_init.h"
+#include "multimedia/qml/meta_type_init.h"
+#include "notification/meta_type_init.h"
+
+namespace qmtest {
+
+// Before the application object: Qt runs the registrations in its constructor.
+inline const Base::Qml::MetaTypeInit baseQmlTypes;
+inline const Gui::Qml::MetaTypeInit guiQmlTypes;
+inline const Mvvm::Qml::MetaTypeInit mvvmTypes;
+inline const Multimedia::Qml::MetaTypeInit multimediaTypes;
+inline const ::MetaTypeInit applicationTypes;
+inline const Notification::MetaTypeInit notificationTypes;
+
+inline void prepareViewEngine(QQmlEngine* engine) {
+    ViewModel::loadViewResources();
+    for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/Trell/Qml", "qrc:/vantorbase/Qml",
+                             "qrc:/notification/Qml"})
+        engine->addImportPath(QString::fromLatin1(path));
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/gui/Theme.qml")));
+    QObject* theme = component.create();
+    if (!theme)
+        qFatal("qrc:/gui/Theme.qml: %s", qPrintable(component.errorString()));
+    theme->setParent(engine);
+    engine->rootContext()->setContextProperty(QStringLiteral("themeContext"), theme);
+}
+
+}  // namespace qmtest
