@@ -29,6 +29,10 @@ QString UserNotification::description() const {
     return m_params.description;
 }
 
+QString UserNotification::restrictedDescription() const {
+    return restrictedRichText(m_params.description);
+}
+
 UserNotificationAction* UserNotification::firstAction() const {
     return m_params.firstAction.get();
 }

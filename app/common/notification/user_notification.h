@@ -17,6 +17,8 @@ class UserNotification : public QObject, public QEnableSharedFromThis<UserNotifi
     Q_PROPERTY(quint8 type READ type CONSTANT)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString description READ description CONSTANT)
+    // What the view draws: the description may come from the feed.
+    Q_PROPERTY(QString restrictedDescription READ restrictedDescription CONSTANT)
     Q_PROPERTY(Notification::ViewModel::UserNotificationAction* firstAction READ firstAction CONSTANT)
     Q_PROPERTY(Notification::ViewModel::UserNotificationAction* secondAction READ secondAction CONSTANT)
     Q_PROPERTY(bool pin READ isPinned CONSTANT)
@@ -28,6 +30,8 @@ public:
     quint8 type() const;
     QString title() const;
     QString description() const;
+    // The description with only plain formatting and web links: nothing in it loads a resource.
+    QString restrictedDescription() const;
     UserNotificationAction* firstAction() const;
     UserNotificationAction* secondAction() const;
     bool isPinned() const;

@@ -9,6 +9,8 @@
 // destructor alone, which the leak check at process exit may overtake (seen
 // with Qt's D-Bus thread, the test watchdog's and tests' own threads). And Qt
 // Multimedia's sound effect keeps a small reference object of its pulse back end.
+// Qt Quick's software scene graph keeps the textures of images it has released
+// (the pixmap cache and the render context's texture table) past the leak check.
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __asan_default_options() {
@@ -16,6 +18,8 @@ extern "C" const char* __asan_default_options() {
 }
 
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libqoffscreen.so\nleak:QThread::QThread\nleak:QSoundEffect::QSoundEffect\n";
+    return "leak:libqoffscreen.so\nleak:QThread::QThread\nleak:QSoundEffect::QSoundEffect\n"
+           "leak:QQuickTextureFactory::textureFactoryForImage\nleak:QSGRenderContext::textureForFactory\n"
+           "leak:QQuickImage::updatePaintNode\n";
 }
 #endif

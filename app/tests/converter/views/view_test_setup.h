@@ -31,7 +31,7 @@ inline const Notification::MetaTypeInit notificationTypes;
 inline void prepareViewEngine(QQmlEngine* engine) {
     ViewModel::loadViewResources();
     for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/Trell/Qml", "qrc:/vantorbase/Qml",
-                             "qrc:/notification/Qml"})
+                             "qrc:/notification/View"})
         engine->addImportPath(QString::fromLatin1(path));
     QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/gui/Theme.qml")));
     QObject* theme = component.create();
