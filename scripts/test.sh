@@ -13,7 +13,7 @@ jobs=$(nproc)
 # What runs sanitized: every test of the libraries under ASan/UBSan, the
 # threaded areas under TSan. Each pass builds only these tests (and what they
 # link and run), never the rest of the tree.
-asan_libraries=(core media http advertisement emoji unpack lzmacxx minizipcxx base gui feedback softwareupdate converter notification multimedia)
+asan_libraries=(core media http advertisement emoji unpack lzmacxx minizipcxx base gui feedback softwareupdate converter notification multimedia startup)
 tsan_libraries=(core http advertisement base)
 tsan_media_areas=(media_file remux thumbnail video_to_audio qm_convert av_source)
 tsan_converter_areas=(concurrent_items)

@@ -30,11 +30,25 @@ void registerTypes() {
 
 }  // namespace
 
+namespace {
+
+// The start-up may run it first, in an order of its own; Qt's call then adds nothing.
+void registerOnce() {
+    static const bool registered = (registerTypes(), true);
+    Q_UNUSED(registered)
+}
+
+}  // namespace
+
+void MetaTypeInit::registerNow() {
+    registerOnce();
+}
+
 bool MetaTypeInit::initialized = false;
 
 MetaTypeInit::MetaTypeInit() {
     if (initialized)
         return;
     initialized = true;
-    qAddPreRoutine(registerTypes);
+    qAddPreRoutine(registerOnce);
 }

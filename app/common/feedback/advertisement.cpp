@@ -83,6 +83,10 @@ Advertisement::Advertisement(const quillmark::http::HttpApplicationContext& cont
                                                   region.toStdString(), locale.toStdString(), std::move(callback));
 }
 
+Advertisement::~Advertisement() {
+    quillmark::advertisement::provider::stop_fetches();
+}
+
 QSharedPointer<Advertisement> Advertisement::initialize(const quillmark::http::HttpApplicationContext& context,
                                                         const QString& appId, const QString& version,
                                                         const QString& feedUrl) {

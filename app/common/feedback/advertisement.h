@@ -38,6 +38,9 @@ public:
     static QSharedPointer<Advertisement> initialize(const quillmark::http::HttpApplicationContext& context,
                                                     const QString& appId, const QString& version,
                                                     const QString& feedUrl);
+    // Stops the feed's fetch if it still runs.
+    ~Advertisement() override;
+
     // Null before initialize() and once its owner has let go.
     static Advertisement* instance();
 

@@ -20,13 +20,27 @@ void registerMetaTypes() {
 
 }  // namespace
 
+namespace {
+
+// The start-up may run it first, in an order of its own; Qt's call then adds nothing.
+void registerOnce() {
+    static const bool registered = (registerMetaTypes(), true);
+    Q_UNUSED(registered)
+}
+
+}  // namespace
+
+void MetaTypeInit::registerNow() {
+    registerOnce();
+}
+
 bool MetaTypeInit::initialized = false;
 
 MetaTypeInit::MetaTypeInit() {
     if (initialized)
         return;
     initialized = true;
-    qAddPreRoutine(registerMetaTypes);
+    qAddPreRoutine(registerOnce);
 }
 
 namespace {

@@ -50,10 +50,24 @@ const MetaTypeInit registrar;
 
 }  // namespace
 
+namespace {
+
+// The start-up may run it first, in an order of its own; Qt's call then adds nothing.
+void registerOnce() {
+    static const bool registered = (registerMetaTypes(), true);
+    Q_UNUSED(registered)
+}
+
+}  // namespace
+
+void MetaTypeInit::registerNow() {
+    registerOnce();
+}
+
 MetaTypeInit::MetaTypeInit() {
     static std::atomic<bool> added{false};
     if (!added.exchange(true))
-        qAddPreRoutine(registerMetaTypes);
+        qAddPreRoutine(registerOnce);
 }
 
 }  // namespace Gui

@@ -8,6 +8,9 @@ namespace Gui {
 class MetaTypeInit {
 public:
     MetaTypeInit();
+
+    // Runs the registration at once, unless it has run; a later call from Qt adds nothing.
+    static void registerNow();
 };
 
 }  // namespace Gui

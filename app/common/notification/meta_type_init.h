@@ -11,6 +11,9 @@ class MetaTypeInit {
 public:
     MetaTypeInit();
 
+    // Runs the registration at once, unless it has run; a later call from Qt adds nothing.
+    static void registerNow();
+
     // Set by the first instance.
     static bool initialized;
 };

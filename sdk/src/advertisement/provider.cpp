@@ -102,6 +102,10 @@ bool provider::get_async(const http::HttpApplicationContext& context, const std:
     return true;
 }
 
+void provider::stop_fetches() {
+    details::fetch_registry::instance().stop_running();
+}
+
 provider::provider(Impl* impl) : impl_(impl) {}
 
 provider::~provider() {

@@ -32,6 +32,11 @@ public:
                           const std::string& appId, const std::string& os, const std::string& version,
                           const std::string& region, const std::string& locale, callback_type callback);
 
+    // Stops the fetches still running and joins their threads; they call
+    // nobody back. For the owner of the callbacks as it goes: a fetch keeps
+    // the HTTP context's I/O thread alive while it runs.
+    static void stop_fetches();
+
     // Takes ownership of `impl`.
     explicit provider(Impl* impl);
     virtual ~provider();

@@ -10,6 +10,9 @@ namespace Qml {
 class MetaTypeInit {
 public:
     MetaTypeInit();
+
+    // Runs the registration at once, unless it has run; a later call from Qt adds nothing.
+    static void registerNow();
 };
 
 }  // namespace Qml

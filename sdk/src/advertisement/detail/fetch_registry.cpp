@@ -70,10 +70,17 @@ bool fetch_registry::start(body_type body) {
 }
 
 void fetch_registry::stop_all() {
-    std::list<fetch> running;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         closed_ = true;
+    }
+    stop_running();
+}
+
+void fetch_registry::stop_running() {
+    std::list<fetch> running;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
         running.swap(fetches_);
     }
     for (auto& item : running)

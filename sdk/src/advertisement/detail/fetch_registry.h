@@ -30,6 +30,8 @@ public:
 
     // Stops every running fetch and joins its thread; later starts are refused.
     void stop_all();
+    // The same, but later starts go on.
+    void stop_running();
 
 private:
     struct fetch;
