@@ -213,6 +213,10 @@ void FileSystem::show(const QString& path) {
         Linux::LinuxFileSystem::show(info.absoluteFilePath());
 }
 
+QString FileSystem::toLocalFile(const QUrl& url) {
+    return url.toLocalFile();
+}
+
 void FileSystem::open(const QString& path) {
     if (existsAt(path))
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));

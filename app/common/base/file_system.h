@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 namespace Base {
 
@@ -67,6 +68,11 @@ public:
                                  bool recursive = true);
     // Links are removed, never followed. With `contentOnly` the folder stays.
     Q_INVOKABLE static bool remove(const QString& path, bool contentOnly = false, bool recursive = true);
+
+    // The local path of a file: URL, each escape decoded exactly once; empty
+    // for other URLs. Views convert through here: decoding a URL's text
+    // themselves loses "#" and "%" in file names.
+    Q_INVOKABLE static QString toLocalFile(const QUrl& url);
 
     // A file is shown selected in the file manager, a folder is opened; a
     // missing path does nothing.

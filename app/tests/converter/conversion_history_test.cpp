@@ -78,7 +78,7 @@ private slots:
         QPixmap picture(16, 9);
         picture.fill(Qt::darkCyan);
         ConversionHistory::Items items;
-        for (const QString& title : {"first", "second", "third"})
+        for (const char* title : {"first", "second", "third"})
             items << finishedItem(m_thumbnails, title, m_output, 1000);
         items[0]->setThumbnail(picture);
         // Neither an item that failed nor one still opening is written.

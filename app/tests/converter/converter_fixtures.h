@@ -3,6 +3,9 @@
 // settings, data and Music folders; media files made by the ffmpeg CLI; facts
 // read back by ffprobe; waiting on an item's state.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <functional>
 #include <locale>
 
@@ -134,6 +137,18 @@ inline void fillNarrowCache() {
     const auto& ctype = std::use_facet<std::ctype<char>>(std::locale());
     for (int c = 0; c < 256; ++c)
         ctype.narrow(static_cast<char>(c), '\0');
+}
+
+// Writes bytes that are no media into the pipe when someone reads it; true
+// when nobody did. An item opening a pipe waits until then.
+inline bool feedPipe(const QString& pipe) {
+    const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+    if (writer < 0)
+        return true;
+    const QByteArray garbage(4096, '\x5a');
+    const bool written = ::write(writer, garbage.constData(), garbage.size()) == garbage.size();
+    ::close(writer);
+    return written;
 }
 
 inline bool isSettled(const ViewModel::MediaItem& item) {

@@ -2,9 +2,7 @@
 // real; the completion notices as the in-app notification centre receives
 // them; the update check against a loopback feed.
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -305,7 +303,7 @@ private slots:
 
         // The opening may read the pipe more than once: feed every reader.
         MediaItem* failing = itemAt(*main, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(feedPipe(pipe) && failing->state() == MediaItem::ErrorState, patience);
+        QTRY_VERIFY_WITH_TIMEOUT(qmtest::feedPipe(pipe) && failing->state() == MediaItem::ErrorState, patience);
         QCOMPARE(main->convertCount(), 0);
         QCOMPARE(main->convertProgress(), -1.0);
         QCOMPARE(m_notices, QStringList());
@@ -490,18 +488,6 @@ private:
                                            std::unique_ptr<Feedback::MessageCenter>());
         main->settingsViewModel()->setPath(m_home.file("out"));
         return main;
-    }
-
-    // Writes bytes that are no media into the pipe when someone reads it; true
-    // when nobody did.
-    static bool feedPipe(const QString& pipe) {
-        const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
-        if (writer < 0)
-            return true;
-        const QByteArray garbage(4096, '\x5a');
-        const bool written = ::write(writer, garbage.constData(), garbage.size()) == garbage.size();
-        ::close(writer);
-        return written;
     }
 
     static int pausedCount(Main& main) {

@@ -20,7 +20,9 @@ TestCase {
         return [
             { tag: "notification view", source: "import quillmark.notification 1.0; UserNotificationCenter {}" },
             { tag: "window host", source: "import quillmark.mvvm 1.0; Dialog {}" },
-            { tag: "item control", source: "import quillmark.vantor 1.0; MediaItemControl {}" },
+            { tag: "item control", source: "import QtQuick.Templates 2.15; import quillmark.vantor 1.0; MediaItemControl {"
+                  + " cancelAction: Action {} downloadAction: Action {} restartAction: Action {} pauseAction: Action {}"
+                  + " playAction: Action {} }" },
         ]
     }
 

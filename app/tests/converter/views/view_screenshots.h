@@ -1,0 +1,25 @@
+#pragma once
+// Where the views' tests save their pictures, and whether they take any: not
+// in sanitizer builds, where the OpenGL driver's own allocations would fail
+// the leak check.
+
+#include <QDir>
+#include <QString>
+
+namespace qmtest {
+
+inline QString viewScreenshotsDir() {
+    const QString folder = QStringLiteral(QM_SCREENSHOTS_DIR);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+inline bool viewScreenshotsWanted() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return false;
+#else
+    return true;
+#endif
+}
+
+}  // namespace qmtest

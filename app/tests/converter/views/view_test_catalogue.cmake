@@ -1,0 +1,14 @@
+# qm_view_test_catalogue(<target>): the test program runs from a bin folder of
+# its own beside ../Resources/translation, where the translator finds the
+# product's English catalogue (its plural forms: "2 items", not "2 item(s)").
+function(qm_view_test_catalogue target)
+  set(tree ${CMAKE_CURRENT_BINARY_DIR}/${target}_tree)
+  set(catalogue ${tree}/Resources/translation/Audrel_en.qm)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${tree}/bin)
+  add_custom_command(OUTPUT ${catalogue}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${tree}/Resources/translation
+    COMMAND Qt5::lrelease -silent ${PROJECT_SOURCE_DIR}/translations/Audrel_en.ts -qm ${catalogue}
+    DEPENDS ${PROJECT_SOURCE_DIR}/translations/Audrel_en.ts)
+  add_custom_target(${target}_catalogue DEPENDS ${catalogue})
+  add_dependencies(${target} ${target}_catalogue)
+endfunction()
