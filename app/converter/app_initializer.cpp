@@ -1,5 +1,7 @@
 #include "converter/app_initializer.h"
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QStandardPaths>
 
 #include "base/file_system.h"
@@ -66,6 +68,10 @@ void AppInitializer::initVantorAppResources() {
 
 void AppInitializer::initTollanDialog() {
     ViewModel::loadViewResources();
+    // The desktop matches the windows to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("audrel"));
+    QGuiApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("audrel"), QIcon(QStringLiteral(":/image/application-logo.png"))));
     Mvvm::Qml::Dialog::setDebugMainPrefix(QStringLiteral("Audrel/View"));
     Mvvm::Qml::Dialog::setDebugQmlComponentPrefix(QStringLiteral("Audrel"));
     // Replaces the family's theme in every window.
