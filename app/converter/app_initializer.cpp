@@ -11,6 +11,7 @@
 #include "converter/meta_type_init.h"
 #include "converter/qml/view_resources.h"
 #include "converter/viewmodel/main.h"
+#include "converter/viewmodel/media_item.h"
 #include "feedback/meta_type_init.h"
 #include "feedback/message_center.h"
 #include "gui/dialog_meta_type_init.h"
@@ -51,7 +52,11 @@ AppInitializer::AppInitializer(const QString& mainView, const AppUtils::Applicat
     Feedback::Links::reset(std::make_unique<ApplicationLinks>());
 }
 
-AppInitializer::~AppInitializer() = default;
+// Conversions stopped at quit end, and remove their unfinished outputs, before
+// the process does.
+AppInitializer::~AppInitializer() {
+    ViewModel::MediaItem::waitForAbandonedConversions(60000);
+}
 
 std::unique_ptr<AppUtils::Qml::MainViewModel> AppInitializer::initMainViewModel(
     const QSharedPointer<SoftwareUpdate::Manager>& manager, std::unique_ptr<Feedback::MessageCenter>&& messageCenter) {

@@ -439,9 +439,10 @@ private slots:
                 picture = child;
         QVERIFY(picture);
         QCOMPARE(picture->property("source").toUrl(), QUrl());
-        QVERIFY(QMetaObject::invokeMethod(panel, "advertisementClosed"));
+        // The panel leaves room for its close button.
+        QVERIFY(click(m_view, panel->findChild<QQuickItem*>("advertisementCloseButton")));
+        QTRY_VERIFY(!panel->isVisible());
         QVERIFY(!m_main->adReceiver()->isAdvertisementEnabled());
-        panel->setVisible(false);
     }
 
     void screenshots() {

@@ -21,8 +21,11 @@ Rectangle {
     clip: true
     radius: 2
     color: Gui.Theme.palette.popupBackgroundColor
-    implicitWidth: banner.implicitWidth + 2 * bannerMargins
-    implicitHeight: banner.implicitHeight + 2 * bannerMargins
+    // Never smaller than its close button needs, so an ad without a banner
+    // can still be closed.
+    implicitWidth: Math.max(banner.implicitWidth + 2 * bannerMargins, closeButton.width + 2 * closeButton.anchors.margins)
+    implicitHeight: Math.max(banner.implicitHeight + 2 * bannerMargins,
+                             closeButton.height + 2 * closeButton.anchors.margins)
     layer.enabled: true
     layer.effect: DropShadow { radius: 8; samples: 17; color: "#30000000"; verticalOffset: 2 }
 
@@ -39,6 +42,8 @@ Rectangle {
     }
 
     Rectangle {
+        id: closeButton
+        objectName: "advertisementCloseButton"
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 16
