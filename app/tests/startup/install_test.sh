@@ -6,7 +6,7 @@
 set -euo pipefail
 cmake=$1 build=$(realpath "$2")
 
-for tool in xvfb-run xdotool desktop-file-validate; do
+for tool in xvfb-run xdotool xprop desktop-file-validate; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
 done
 
@@ -72,7 +72,7 @@ unset LD_LIBRARY_PATH
 # GL driver's render thread stalls under AddressSanitizer.
 export QT_QUICK_BACKEND=software
 
-"$prefix/bin/audrel" >"$home/audrel.log" 2>&1 &
+LANG=de_DE.UTF-8 LC_ALL= LANGUAGE= "$prefix/bin/audrel" >"$home/audrel.log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 # Polls for a visible window with this exact title, for at most 60 s.
@@ -87,10 +87,12 @@ window() {
 }
 press() { xdotool windowfocus --sync "$1" && xdotool key "$2"; }
 
-# The terms, found in ../Resources through the link; Return accepts them.
-agreement=$(window Agreement)
+# The terms, found in ../Resources through the link, titled from the installed
+# German catalogue; Return accepts them.
+agreement=$(window Vereinbarung)
 press "$agreement" Return
 main=$(window Audrel)
+xprop -id "$main" _NET_WM_ICON | grep -q "^_NET_WM_ICON(CARDINAL) = " || { echo "FAIL: the window has no icon" >&2; exit 1; }
 grep -q "$prefix/lib/audrel/lib/libquillmark_core.so" "/proc/$pid/maps" || { echo "FAIL: not the installed libraries" >&2; exit 1; }
 ! grep -q "$build/lib/" "/proc/$pid/maps" || { echo "FAIL: libraries of the build tree loaded" >&2; exit 1; }
 press "$main" ctrl+q
