@@ -187,6 +187,9 @@ int Dialog::showDialog(const QString& view, const QVariant& viewModel, int type,
     present("dialogMinHeight", [&](const QVariant& v) { quickView->setMinimumHeight(v.toInt()); });
     present("dialogMaxWidth", [&](const QVariant& v) { quickView->setMaximumWidth(v.toInt()); });
     present("dialogMaxHeight", [&](const QVariant& v) { quickView->setMaximumHeight(v.toInt()); });
+    // Qt leaves a window outside new limits as it is, and without a window
+    // manager nothing else brings it inside them.
+    quickView->resize(quickView->size().expandedTo(quickView->minimumSize()).boundedTo(quickView->maximumSize()));
 
     Qt::WindowStates state = quickView->windowStates();
     Qt::WindowFlags flags = quickView->flags() | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -398,7 +398,8 @@ private slots:
             const QRect frame = view->geometry();
             QCOMPARE(QPoint((frame.left() + frame.right()) / 2, (frame.top() + frame.bottom()) / 2),
                      QPoint((screen.left() + screen.right()) / 2, (screen.top() + screen.bottom()) / 2));
-            QCOMPARE(view->size(), QSize(640, 480));
+            // The view asks for 640 pixels, below its minimum width.
+            QCOMPARE(view->size(), QSize(700, 480));
         }
         // Closing remembers where it was left.
         view->setGeometry(50, 60, 700, 500);

@@ -97,6 +97,30 @@ TestCase {
         tryVerify(function () { return !dialog.opened })
     }
 
+    // The same number of buttons in the same roles: the rows stay, the texts
+    // and callbacks are the new box's.
+    function test_nextBoxWithAsManyButtonsShowsItsOwn() {
+        var calls = []
+        dialog.buttons = [{ text: "Skip", role: Gui.MessageDialog.AcceptButton,
+                            callback: function () { calls.push("skip") } },
+                          { text: "Stop", role: Gui.MessageDialog.RejectButton }]
+        dialog.openDialog()
+        tryVerify(function () { return dialog.opened })
+        dialog.closeDialog()
+        tryVerify(function () { return !dialog.opened })
+        dialog.buttons = [{ text: "Quit", role: Gui.MessageDialog.AcceptButton,
+                            callback: function () { calls.push("quit") } },
+                          { text: "Cancel", role: Gui.MessageDialog.RejectButton }]
+        dialog.openDialog()
+        tryVerify(function () { return dialog.opened })
+        var items = buttonItems()
+        compare(items.map(function (item) { return item.text }), ["Quit", "Cancel"])
+        // The new box still moves into place: the button's own signal, not a
+        // click at where it is drawn at this moment.
+        items[0].clicked()
+        compare(calls, ["quit"])
+    }
+
     function test_reopeningWithoutATitleShowsNone() {
         dialog.title = "Delete the file?"
         dialog.iconType = Singletones.MessageDialog.QuestionIcon

@@ -60,9 +60,9 @@ private slots:
         host.showDialog("qrc:/views/MainView.qml", QVariant(), Dialog::MainWindow);
         m_main = visibleViewOf("qrc:/views/MainView.qml");
         QVERIFY(m_main);
-        // Its minimum width of 700 is a hint to the window manager, and Xvfb
-        // has none: the window keeps the root object's size.
-        QCOMPARE(m_main->size(), QSize(640, 480));
+        // The root object asks for 640 pixels; the minimum width of 700 holds
+        // even where no window manager enforces it, as on Xvfb.
+        QCOMPARE(m_main->size(), QSize(700, 480));
         save(grabView(m_main), m_main->size(), "main_window.png");
     }
 

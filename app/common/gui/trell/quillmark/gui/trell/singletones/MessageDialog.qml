@@ -155,7 +155,11 @@ Gui.MessageDialog {
                     readonly property var description: content.buttonsRowModel[index]
                     sourceComponent: root.buttonComponentByRole(description.role)
                     onLoaded: {
-                        item.text = description.text
+                        // Bound: a later box with as many buttons of the same
+                        // roles keeps these loaders and must show its own texts.
+                        item.text = Qt.binding(function () {
+                            return buttonLoader.description ? buttonLoader.description.text : ""
+                        })
                         item.height = 40
                         item.activeFocusOnTab = true
                         item.width = Qt.binding(function () {
