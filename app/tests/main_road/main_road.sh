@@ -1,0 +1,353 @@
+#!/usr/bin/env bash
+# Drives the real program along the main road as a user would, on a private X
+# server and session bus, with stand-ins for the desktop's notification service
+# and file manager, a private sound server, and every service of the makers on
+# loopback. Saves a screenshot of each state as main_road_<n>_<state>.png.
+#   main_road.sh AUDREL DRAG_SOURCE FAKE_NOTIFICATIONS FAKE_FILE_MANAGER BUS_CONFIG SCREENSHOT_DIR
+set -euo pipefail
+
+if [ "${1:-}" != --session ]; then
+  for tool in xvfb-run xdotool xwininfo dbus-run-session pulseaudio parec pactl import convert ffmpeg ffprobe python3; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+  done
+  export app=$1 drag_source=$2 fake_notifications=$3 fake_file_manager=$4 shots=$6
+  mkdir -p "$shots"
+  rm -f "$shots"/main_road_*.png
+  export work
+  work=$(mktemp -d)
+  # Kept after a failure, logs and all, for a look.
+  trap 'status=$?; [ $status -ne 0 ] && echo "kept: $work" >&2 || rm -rf "$work"' EXIT
+
+  # Inputs: two short clips, a four-hour one made by repeating a short one
+  # (stream copy, so it takes a moment), random bytes, sound alone, and a
+  # format the program refuses by its name.
+  mkdir -p "$work/in"
+  make_input() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
+  make_input -f lavfi -i "testsrc2=size=160x120:rate=10:duration=3" -f lavfi -i "sine=frequency=440:duration=3" \
+    -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -shortest "$work/in/dropped.mp4"
+  make_input -f lavfi -i "testsrc2=size=160x120:rate=10:duration=4" -f lavfi -i "sine=frequency=550:duration=4" \
+    -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -shortest "$work/in/chosen.mp4"
+  make_input -f lavfi -i "testsrc2=size=32x32:rate=1:duration=10" -f lavfi -i "sine=frequency=660:duration=10" \
+    -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -shortest "$work/ten_seconds.mp4"
+  make_input -stream_loop -1 -i "$work/ten_seconds.mp4" -t 14400 -c copy "$work/in/long.mp4"
+  make_input -f lavfi -i "sine=frequency=330:duration=3" -c:a aac "$work/in/sound.m4a"
+  head -c 200000 /dev/urandom > "$work/in/noise.mp4"
+  cp "$work/in/chosen.mp4" "$work/in/disc.vob"
+
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    dbus-run-session --config-file="$5" -- "${BASH_SOURCE[0]}" --session
+  echo "PASS"
+  exit 0
+fi
+
+# ---- on the private X server and session bus ----
+home=$work/home
+out=$home/Music/Audrel
+mkdir -p "$home" && mkdir -m 700 "$home/runtime"
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
+export XDG_RUNTIME_DIR=$home/runtime TMPDIR=$home/runtime
+unset LD_LIBRARY_PATH
+log=$work/audrel.log
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "$shots/main_road_fail.png" 2>/dev/null || true
+  echo "--- program log" >&2; grep -v "\[debug\]" "$log" | tail -n 20 >&2 || true
+  exit 1
+}
+# Polls a condition every 0.1 s for at most 60 s.
+wait_for() {
+  local what=$1; shift
+  for _ in $(seq 600); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "$what"
+}
+running() { kill -0 "$pid" 2>/dev/null || fail "the program ended"; }
+shot() { import -window root "$shots/main_road_$1.png"; }
+# The first visible window with this exact title, other than those given.
+window_named() {
+  local title=$1; shift
+  xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | grep -vxF -f <(printf '%s\n' 0 "$@") | head -n 1
+}
+find_window() {
+  local found=""
+  for _ in $(seq 600); do
+    running
+    found=$(window_named "$@") && [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  fail "no window \"$1\""
+}
+geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }  # sets X Y WIDTH HEIGHT
+# Clicks at a point relative to the main window.
+click_at() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click "${3:-1}"; }
+file_size() { stat -c %s "$1" 2>/dev/null || echo -1; }
+# The conversion history: an XML file of its own among the program's data.
+history_has() { grep -rqsF --include='*.xml' "$1" "$XDG_DATA_HOME"; }
+# Finished: the history names the output, and ffprobe reads its length and codec.
+check_output() {
+  local file=$out/$1.mp3 seconds=$2
+  wait_for "no finished $1.mp3" history_has "$file"
+  local probe
+  probe=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name:format=duration -of csv=p=0 "$file" | tr '\n' ' ') || true
+  python3 - "$probe" "$seconds" <<'PY' || fail "$1.mp3 is not $seconds s of MP3: $probe"
+import sys
+words = sys.argv[1].replace(",", " ").split()
+assert "mp3" in words, words
+assert abs(float(words[-1]) - float(sys.argv[2])) < 0.5, words
+PY
+}
+# The pixels of a 24 x 24 square at this point of the main window vary (an image, not a flat fill).
+has_image_at() {
+  import -window root -crop "24x24+$((X + $1 - 12))+$((Y + $2 - 12))" +repage "$work/square.png"
+  [ "$(convert "$work/square.png" -colorspace gray -format '%[fx:standard_deviation > 0.08]' info:)" = 1 ]
+}
+# Whether the 16-bit samples hold sound (beyond a few quiet steps).
+loud() {
+  python3 - "$1" <<'PY'
+import array, sys
+data = open(sys.argv[1], "rb").read()
+samples = array.array("h", data[:len(data) // 2 * 2])
+sys.exit(0 if any(abs(s) > 1000 for s in samples) else 1)
+PY
+}
+# Whether the pixel at this point of the main window is mostly red (a failed row's mark).
+reddish_at() {
+  local rgb
+  rgb=$(import -window root -crop "1x1+$((X + $1))+$((Y + $2))" +repage -depth 8 txt:- | grep -o 'srgb([0-9,]*)' | tr -dc '0-9,')
+  IFS=, read -r red green blue <<<"$rgb"
+  [ "$red" -gt $((green + 60)) ] && [ "$red" -gt $((blue + 60)) ]
+}
+# Clicks an entry of the Edit menu, this many pixels below the window's top.
+edit_menu_entry() {
+  xdotool windowfocus --sync "$main"
+  click_at 44 10
+  sleep 0.5  # the menu's popup opening; what follows checks the entry's effect
+  click_at 90 "$1"
+}
+# The output no longer grows (for two seconds: it grows in steps of a megabyte).
+steady() {
+  local before
+  before=$(file_size "$1")
+  sleep 2
+  [ "$(file_size "$1")" = "$before" ]
+}
+grown() { [ "$(file_size "$1")" -gt "$2" ]; }
+# Whether the first window lies above the second in the stacking order
+# (xwininfo lists the root's children top first).
+above() {
+  local order
+  order=$(xwininfo -root -children | grep -oE '^ +0x[0-9a-f]+' | tr -d ' ')
+  local first second
+  first=$(grep -nx "$(printf '0x%x' "$1")" <<<"$order" | cut -d: -f1)
+  second=$(grep -nx "$(printf '0x%x' "$2")" <<<"$order" | cut -d: -f1)
+  [ -n "$first" ] && [ -n "$second" ] && [ "$first" -lt "$second" ]
+}
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+# The screen position of the message box's primary (purple) button: the middle
+# of the pixels of that colour on lines shorter than a selected row's border.
+primary_button() {
+  import -depth 8 -window root -crop "${WIDTH}x$((HEIGHT - 260))+$X+$((Y + 240))" +repage ppm:- | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+parts = data.split(maxsplit=4)
+width, height = int(parts[1]), int(parts[2])
+pixels = parts[4]
+xs, ys = [], []
+for y in range(height):
+    row = [x for x in range(width)
+           if abs(pixels[3 * (y * width + x)] - 158) < 30 and abs(pixels[3 * (y * width + x) + 1] - 118) < 30
+           and abs(pixels[3 * (y * width + x) + 2] - 222) < 30]
+    if 60 < len(row) < 300:
+        xs += row
+        ys += [y] * len(row)
+if not xs:
+    sys.exit(1)
+print(sum(xs) // len(xs) + '"$X"', sum(ys) // len(ys) + '"$((Y + 240))"')
+'
+}
+# Whether the middle of the main window looks other than when last remembered.
+remember_screen() { import -window root -crop "400x300+$((X + WIDTH / 2 - 200))+$((Y + HEIGHT / 2 - 150))" +repage "$work/before.png"; }
+screen_changed() {
+  import -window root -crop "400x300+$((X + WIDTH / 2 - 200))+$((Y + HEIGHT / 2 - 150))" +repage "$work/now.png"
+  [ "$(compare -metric AE "$work/before.png" "$work/now.png" null: 2>&1)" -gt 5000 ]
+}
+# Presses on the drag source and lets go over the middle of the main window,
+# the pointer moved in steps and held there a moment: each step is a message
+# between the two programs, and the drop counts only once the target has
+# answered the last one.
+drag_to_main() {
+  xdotool mousemove --sync 80 80 mousedown 1
+  for step in 1 2 3 4 5 6 7 8; do
+    sleep 0.1
+    xdotool mousemove --sync $((80 + step * (X + WIDTH / 2 - 80) / 8)) $((80 + step * (Y + HEIGHT / 2 - 80) / 8))
+  done
+  for wiggle in 1 2 3; do
+    sleep 0.1
+    xdotool mousemove_relative -- $((wiggle % 2 * 2 - 1)) 0
+  done
+  sleep 0.2
+  xdotool mouseup 1
+}
+add_through_dialog() {
+  xdotool windowfocus --sync "$main"
+  xdotool key ctrl+o
+  local dialog
+  dialog=$(find_window Audrel "$main")
+  xdotool windowfocus --sync "$dialog"
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  wait_for "the file dialog stays" dialog_closed
+}
+dialog_closed() { [ -z "$(window_named Audrel "$main")" ]; }
+
+# The stand-ins, each ready before the program starts.
+"$fake_notifications" >"$work/notifications.log" 2>&1 & pids+=($!)
+"$fake_file_manager" >"$work/file_manager.log" 2>&1 & pids+=($!)
+wait_for "the notification stand-in" grep -q ready "$work/notifications.log"
+wait_for "the file manager stand-in" grep -q ready "$work/file_manager.log"
+pulse=$work/pulse
+mkdir -p "$pulse/rt" && chmod 700 "$pulse/rt"
+XDG_RUNTIME_DIR=$pulse/rt HOME=$pulse pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
+  --disable-shm=yes --log-level=error --load="module-null-sink sink_name=nullsink" \
+  --load="module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" >/dev/null 2>&1 & pids+=($!)
+export PULSE_SERVER=unix:$pulse/native
+wait_for "the sound server" pactl info >/dev/null 2>&1
+# The makers' services: a loopback server that records what it gets.
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/in" >"$work/services.log" 2>&1 & pids+=($!)
+wait_for "the service recorder" grep -q "port" "$work/services.log"
+port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$work/services.log" | head -n 1)
+export QM_WEB_HOST=127.0.0.1:$port QM_ANALYTICS_URL=http://127.0.0.1:$port/collect
+export QM_PUBLIC_ANALYTICS_URL=http://127.0.0.1:$port/collect
+: >"$work/no-certificates.pem"
+export SSL_CERT_FILE=$work/no-certificates.pem SSL_CERT_DIR=$work/no-certificates
+
+start() { "$app" >>"$log" 2>&1 & pid=$!; pids+=($pid); }
+
+# 1. First start: the terms, accepted with Return; then the empty main window.
+start
+agreement=$(find_window Agreement)
+shot 1_terms
+xdotool windowfocus --sync "$agreement"
+xdotool key Return
+main=$(find_window Audrel)
+geometry "$main"
+shot 1_placeholder
+[ "$WIDTH" -ge 700 ] && [ "$HEIGHT" -ge 620 ] || fail "the main window is ${WIDTH}x$HEIGHT"
+grep -qx "audrel_v1=true" "$XDG_CONFIG_HOME/quillmark.net/Audrel.conf" || fail "the acceptance is not in the settings"
+echo "${SECONDS}s 1. terms accepted; main window ${WIDTH}x$HEIGHT"
+
+# 2. A file dropped from another program's window, which keeps the focus, so
+# that the finished conversion is told through the desktop's notifications.
+"$drag_source" "$work/in/dropped.mp4" >"$work/drag.log" 2>&1 & pids+=($!)
+source_window=$(find_window "Drag source")
+xdotool windowfocus --sync "$source_window"
+drag_to_main
+wait_for "the drag did not end" grep -q "^dropped" "$work/drag.log"
+grep -q "dropped copy" "$work/drag.log" || fail "the drop was not taken"
+check_output dropped 3
+wait_for "no desktop notification" grep -q "^Notify|Conversion is completed|dropped" "$work/notifications.log"
+shot 2_dropped
+# ... and one chosen in the file dialog, finished while the main window has the
+# focus: told in the window, not on the desktop.
+add_through_dialog "$work/in/chosen.mp4"
+check_output chosen 4
+shot 5_notice
+[ "$(grep -c "^Notify|" "$work/notifications.log")" = 1 ] || fail "a desktop notification with the window in focus"
+echo "${SECONDS}s 2. added by drop and through the dialog; 5. told on the desktop and in the window"
+
+# 3. Thumbnails: the newest row first, each with a picture of its video.
+row1=137 row2=204 thumb_x=54
+has_image_at $thumb_x $row1 || fail "no thumbnail in the first row"
+has_image_at $thumb_x $row2 || fail "no thumbnail in the second row"
+echo "${SECONDS}s 3. thumbnails shown"
+
+# 6. A double click plays the finished row into the sound server...
+parec -d nullsink.monitor --raw --format=s16le --channels=1 --rate=8000 >"$work/sound.raw" & pids+=($!)
+recorder=$!
+xdotool mousemove --sync $((X + 300)) $((Y + row2)) click --repeat 2 --delay 80 1
+wait_for "no sound on the monitor" loud "$work/sound.raw"
+kill "$recorder"
+shot 6_playing
+# ... and its menu shows the file in the desktop's file manager.
+remember_screen
+xdotool mousemove --sync $((X + 320)) $((Y + row2)) click 3
+wait_for "no menu" screen_changed
+shot 6_menu
+xdotool mousemove --sync $((X + 380)) $((Y + row2 + 26)) click 1
+wait_for "the file manager was not asked" grep -qxF "ShowItems|file://$out/dropped.mp3|" "$work/file_manager.log"
+echo "${SECONDS}s 6. played and shown in the folder"
+
+# 7. Failures: random bytes, sound alone, and a ".vob" refused with a box.
+add_through_dialog "$work/in/noise.mp4"
+add_through_dialog "$work/in/sound.m4a"
+check_output sound 3
+wait_for "no failed row for the random bytes" reddish_at $((thumb_x - 12)) $row2
+shot 7_failures
+remember_screen
+add_through_dialog "$work/in/disc.vob"
+wait_for "no box for the .vob" screen_changed
+shot 7_unsupported
+remember_screen
+xdotool windowfocus --sync "$main"
+xdotool key Escape
+wait_for "the box stays" screen_changed
+echo "${SECONDS}s 7. failure rows"
+
+# 4. A four-hour input, paused and resumed from the Edit menu while its output grows.
+long=$out/long.mp3
+add_through_dialog "$work/in/long.mp4"
+wait_for "long.mp3 does not grow" grown "$long" 0
+edit_menu_entry 34  # Pause All
+wait_for "the conversion goes on after Pause All" steady "$long"
+shot 4_paused
+# Paused it stays: this window is the behaviour under test.
+paused_size=$(file_size "$long")
+sleep 3
+[ "$(file_size "$long")" = "$paused_size" ] || fail "the output grew while paused"
+edit_menu_entry 58  # Resume All
+wait_for "the conversion does not resume" grown "$long" "$paused_size"
+shot 4_resumed
+echo "${SECONDS}s 4. paused and resumed"
+
+# 8. Quitting during the conversion asks first; "Quit" ends it and takes the
+# unfinished output away.
+history_has "$long" && fail "the four-hour conversion ended too soon for the quitting check"
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+q
+wait_for "no question before quitting" primary_button
+running
+shot 8_asks
+xdotool mousemove $(primary_button) click 1
+wait_for "the program does not quit" ended
+wait "$pid" || fail "the program exited with $?"
+[ ! -e "$long" ] || fail "the unfinished output stays"
+ls -A "$out" | grep -vxE 'dropped.mp3|chosen.mp3|sound.mp3' && fail "other files in the output folder"
+echo "${SECONDS}s 8. quit during a conversion, no partial output"
+
+# 9. A restart shows the finished rows again; a second start raises the first
+# window and leaves within 3 s without one of its own.
+start
+main=$(find_window Audrel)
+geometry "$main"
+# The newest row is the sound alone, without a picture; the one below has one.
+wait_for "no restored row" has_image_at $thumb_x $row2
+shot 9_restored
+xdotool windowraise "$source_window"
+wait_for "the other window is not raised" above "$source_window" "$main"
+started=$(date +%s%N)
+timeout 10 "$app" >>"$log" 2>&1 || fail "the second start exited with $?"
+took=$((($(date +%s%N) - started) / 1000000))
+[ "$took" -lt 3000 ] || fail "the second start took $took ms"
+wait_for "the first window is not raised" above "$main" "$source_window"
+[ "$(xdotool search --onlyvisible --name '^Audrel$' | wc -l)" = 1 ] || fail "a second window"
+shot 9_raised
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+q
+wait_for "the program does not quit" ended
+wait "$pid" || fail "the program exited with $?"
+echo "${SECONDS}s 9. history restored; a second start left in $took ms and raised the first"
