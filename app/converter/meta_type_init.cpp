@@ -4,6 +4,7 @@
 #include <QMetaType>
 #include <QQmlEngine>
 
+#include "base/registration.h"
 #include "converter/viewmodel/media_item.h"
 #include "converter/viewmodel/player.h"
 #include "converter/viewmodel/settings.h"
@@ -30,18 +31,8 @@ void registerTypes() {
 
 }  // namespace
 
-namespace {
-
-// The start-up may run it first, in an order of its own; Qt's call then adds nothing.
-void registerOnce() {
-    static const bool registered = (registerTypes(), true);
-    Q_UNUSED(registered)
-}
-
-}  // namespace
-
 void MetaTypeInit::registerNow() {
-    registerOnce();
+    Base::Registration<registerTypes>::runOnce();
 }
 
 bool MetaTypeInit::initialized = false;
@@ -50,5 +41,5 @@ MetaTypeInit::MetaTypeInit() {
     if (initialized)
         return;
     initialized = true;
-    qAddPreRoutine(registerOnce);
+    qAddPreRoutine(&Base::Registration<registerTypes>::runOnce);
 }

@@ -11,6 +11,7 @@
 #include "base/platform.h"
 #include "base/property_binding.h"
 #include "base/property_changed_signal_args.h"
+#include "base/registration.h"
 #include "base/signal_args.h"
 
 namespace Base {
@@ -36,24 +37,14 @@ const MetaTypeInit registrar;
 
 }  // namespace
 
-namespace {
-
-// The start-up may run it first, in an order of its own; Qt's call then adds nothing.
-void registerOnce() {
-    static const bool registered = (registerMetaTypes(), true);
-    Q_UNUSED(registered)
-}
-
-}  // namespace
-
 void MetaTypeInit::registerNow() {
-    registerOnce();
+    Base::Registration<registerMetaTypes>::runOnce();
 }
 
 MetaTypeInit::MetaTypeInit() {
     static std::atomic<bool> added{false};
     if (!added.exchange(true))
-        qAddPreRoutine(registerOnce);
+        qAddPreRoutine(&Base::Registration<registerMetaTypes>::runOnce);
 }
 
 }  // namespace Base

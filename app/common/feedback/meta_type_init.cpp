@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaType>
 
+#include "base/registration.h"
 #include "feedback/ad.h"
 #include "feedback/message.h"
 
@@ -20,18 +21,8 @@ void registerMetaTypes() {
 
 }  // namespace
 
-namespace {
-
-// The start-up may run it first, in an order of its own; Qt's call then adds nothing.
-void registerOnce() {
-    static const bool registered = (registerMetaTypes(), true);
-    Q_UNUSED(registered)
-}
-
-}  // namespace
-
 void MetaTypeInit::registerNow() {
-    registerOnce();
+    Base::Registration<registerMetaTypes>::runOnce();
 }
 
 bool MetaTypeInit::initialized = false;
@@ -40,7 +31,7 @@ MetaTypeInit::MetaTypeInit() {
     if (initialized)
         return;
     initialized = true;
-    qAddPreRoutine(registerOnce);
+    qAddPreRoutine(&Base::Registration<registerMetaTypes>::runOnce);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QMetaType>
 #include <QQmlEngine>
 
+#include "base/registration.h"
 #include "gui/dialog.h"
 
 namespace Mvvm {
@@ -23,24 +24,14 @@ const MetaTypeInit registrar;
 
 }  // namespace
 
-namespace {
-
-// The start-up may run it first, in an order of its own; Qt's call then adds nothing.
-void registerOnce() {
-    static const bool registered = (registerTypes(), true);
-    Q_UNUSED(registered)
-}
-
-}  // namespace
-
 void MetaTypeInit::registerNow() {
-    registerOnce();
+    Base::Registration<registerTypes>::runOnce();
 }
 
 MetaTypeInit::MetaTypeInit() {
     static std::atomic<bool> added{false};
     if (!added.exchange(true))
-        qAddPreRoutine(registerOnce);
+        qAddPreRoutine(&Base::Registration<registerTypes>::runOnce);
 }
 
 }  // namespace Qml

@@ -6,6 +6,7 @@
 #include <QMetaType>
 
 #include "base/meta_type_init.h"
+#include "base/registration.h"
 #include "gui/about.h"
 #include "gui/advanced_filters.h"
 #include "gui/basic_filters.h"
@@ -50,24 +51,14 @@ const MetaTypeInit registrar;
 
 }  // namespace
 
-namespace {
-
-// The start-up may run it first, in an order of its own; Qt's call then adds nothing.
-void registerOnce() {
-    static const bool registered = (registerMetaTypes(), true);
-    Q_UNUSED(registered)
-}
-
-}  // namespace
-
 void MetaTypeInit::registerNow() {
-    registerOnce();
+    Base::Registration<registerMetaTypes>::runOnce();
 }
 
 MetaTypeInit::MetaTypeInit() {
     static std::atomic<bool> added{false};
     if (!added.exchange(true))
-        qAddPreRoutine(registerOnce);
+        qAddPreRoutine(&Base::Registration<registerMetaTypes>::runOnce);
 }
 
 }  // namespace Gui

@@ -4,6 +4,7 @@
 #include <QMetaType>
 #include <QQmlEngine>
 
+#include "base/registration.h"
 #include "notification/notification_type.h"
 #include "notification/user_notification_center.h"
 
@@ -34,18 +35,8 @@ void registerTypes() {
 
 }  // namespace
 
-namespace {
-
-// The start-up may run it first, in an order of its own; Qt's call then adds nothing.
-void registerOnce() {
-    static const bool registered = (registerTypes(), true);
-    Q_UNUSED(registered)
-}
-
-}  // namespace
-
 void MetaTypeInit::registerNow() {
-    registerOnce();
+    Base::Registration<registerTypes>::runOnce();
 }
 
 bool MetaTypeInit::initialized = false;
@@ -54,7 +45,7 @@ MetaTypeInit::MetaTypeInit() {
     if (initialized)
         return;
     initialized = true;
-    qAddPreRoutine(registerOnce);
+    qAddPreRoutine(&Base::Registration<registerTypes>::runOnce);
 }
 
 namespace {

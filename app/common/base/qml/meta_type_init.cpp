@@ -14,8 +14,9 @@
 #include "base/notify_selection_model.h"
 #include "base/platform.h"
 #include "base/qml/screen.h"
-#include "base/qml/singletons.h"
 #include "base/qml/signal_return_value.h"
+#include "base/qml/singletons.h"
+#include "base/registration.h"
 #include "base/sandbox.h"
 #include "base/transform.h"
 #include "base/version.h"
@@ -61,24 +62,14 @@ const MetaTypeInit registrar;
 
 }  // namespace
 
-namespace {
-
-// The start-up may run it first, in an order of its own; Qt's call then adds nothing.
-void registerOnce() {
-    static const bool registered = (registerTypes(), true);
-    Q_UNUSED(registered)
-}
-
-}  // namespace
-
 void MetaTypeInit::registerNow() {
-    registerOnce();
+    Base::Registration<registerTypes>::runOnce();
 }
 
 MetaTypeInit::MetaTypeInit() {
     static std::atomic<bool> added{false};
     if (!added.exchange(true))
-        qAddPreRoutine(registerOnce);
+        qAddPreRoutine(&Base::Registration<registerTypes>::runOnce);
 }
 
 }  // namespace Qml

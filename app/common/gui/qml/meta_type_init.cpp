@@ -9,6 +9,7 @@
 #include "base/meta_type_init.h"
 #include "base/qml/meta_type_init.h"
 #include "base/qml/singletons.h"
+#include "base/registration.h"
 #include "gui/linux/mac_scroll_style.h"
 #include "gui/list_model_with_index.h"
 #include "gui/meta_type_init.h"
@@ -46,24 +47,14 @@ const MetaTypeInit registrar;
 
 }  // namespace
 
-namespace {
-
-// The start-up may run it first, in an order of its own; Qt's call then adds nothing.
-void registerOnce() {
-    static const bool registered = (registerTypes(), true);
-    Q_UNUSED(registered)
-}
-
-}  // namespace
-
 void MetaTypeInit::registerNow() {
-    registerOnce();
+    Base::Registration<registerTypes>::runOnce();
 }
 
 MetaTypeInit::MetaTypeInit() {
     static std::atomic<bool> added{false};
     if (!added.exchange(true))
-        qAddPreRoutine(registerOnce);
+        qAddPreRoutine(&Base::Registration<registerTypes>::runOnce);
 }
 
 }  // namespace Qml

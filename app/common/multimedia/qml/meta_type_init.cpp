@@ -6,6 +6,7 @@
 #include <QMetaType>
 #include <QtQml>
 
+#include "base/registration.h"
 #include "multimedia/audio_player.h"
 #include "multimedia/player.h"
 #include "multimedia/qml/video_surface.h"
@@ -28,24 +29,14 @@ const MetaTypeInit registrar;
 
 }  // namespace
 
-namespace {
-
-// The start-up may run it first, in an order of its own; Qt's call then adds nothing.
-void registerOnce() {
-    static const bool registered = (registerTypes(), true);
-    Q_UNUSED(registered)
-}
-
-}  // namespace
-
 void MetaTypeInit::registerNow() {
-    registerOnce();
+    Base::Registration<registerTypes>::runOnce();
 }
 
 MetaTypeInit::MetaTypeInit() {
     static std::atomic<bool> added{false};
     if (!added.exchange(true))
-        qAddPreRoutine(registerOnce);
+        qAddPreRoutine(&Base::Registration<registerTypes>::runOnce);
 }
 
 }  // namespace Qml
