@@ -41,5 +41,5 @@ MetaTypeInit::MetaTypeInit() {
     if (initialized)
         return;
     initialized = true;
-    qAddPreRoutine(&Base::Registration<registerTypes>::runOnce);
+    Base::Registration<registerTypes>::handOver();
 }

@@ -1,7 +1,5 @@
 #include "base/meta_type_init.h"
 
-#include <atomic>
-
 #include <QCoreApplication>
 #include <QMetaType>
 
@@ -42,9 +40,7 @@ void MetaTypeInit::registerNow() {
 }
 
 MetaTypeInit::MetaTypeInit() {
-    static std::atomic<bool> added{false};
-    if (!added.exchange(true))
-        qAddPreRoutine(&Base::Registration<registerMetaTypes>::runOnce);
+    Base::Registration<registerMetaTypes>::handOver();
 }
 
 }  // namespace Base

@@ -4,7 +4,9 @@
 // own before the application object exists, or from the Qt pre-routine that
 // the first registration object hands over, inside that object's constructor.
 
-#include <QtGlobal>
+#include <atomic>
+
+#include <QCoreApplication>
 
 namespace Base {
 
@@ -13,6 +15,13 @@ struct Registration {
     static void runOnce() {
         static const bool registered = (registerTypes(), true);
         Q_UNUSED(registered)
+    }
+
+    // Hands runOnce to Qt as a pre-routine, the first time only.
+    static void handOver() {
+        static std::atomic<bool> handedOver{false};
+        if (!handedOver.exchange(true))
+            qAddPreRoutine(&runOnce);
     }
 };
 

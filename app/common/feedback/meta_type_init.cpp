@@ -31,7 +31,7 @@ MetaTypeInit::MetaTypeInit() {
     if (initialized)
         return;
     initialized = true;
-    qAddPreRoutine(&Base::Registration<registerMetaTypes>::runOnce);
+    Base::Registration<registerMetaTypes>::handOver();
 }
 
 namespace {

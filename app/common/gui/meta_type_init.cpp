@@ -1,7 +1,5 @@
 #include "gui/meta_type_init.h"
 
-#include <atomic>
-
 #include <QCoreApplication>
 #include <QMetaType>
 
@@ -56,9 +54,7 @@ void MetaTypeInit::registerNow() {
 }
 
 MetaTypeInit::MetaTypeInit() {
-    static std::atomic<bool> added{false};
-    if (!added.exchange(true))
-        qAddPreRoutine(&Base::Registration<registerMetaTypes>::runOnce);
+    Base::Registration<registerMetaTypes>::handOver();
 }
 
 }  // namespace Gui

@@ -45,7 +45,7 @@ MetaTypeInit::MetaTypeInit() {
     if (initialized)
         return;
     initialized = true;
-    qAddPreRoutine(&Base::Registration<registerTypes>::runOnce);
+    Base::Registration<registerTypes>::handOver();
 }
 
 namespace {

@@ -33,18 +33,16 @@ Gui.ApplicationWindow {
     function dialogCanClose() {
         if (viewModel.convertCount <= 0 || __quitConfirmed)
             return true
-        TrellGui.MessageDialog.title = qsTr("Are you sure that you want to quit?")
-        TrellGui.MessageDialog.text = qsTr("Some conversions are not finished yet.")
-        TrellGui.MessageDialog.iconType = TrellGui.MessageDialog.InfoIcon
-        TrellGui.MessageDialog.buttons = [
+        TrellGui.MessageDialog.ask(qsTr("Are you sure that you want to quit?"),
+                                   qsTr("Some conversions are not finished yet."),
+                                   TrellGui.MessageDialog.InfoIcon, [
             { text: qsTr("Quit"), role: Gui.MessageDialog.AcceptButton,
               callback: function () {
                   root.__quitConfirmed = true
                   dialog.quitApplication()
               } },
             { text: qsTr("Cancel"), role: Gui.MessageDialog.RejectButton }
-        ]
-        TrellGui.MessageDialog.openDialog()
+        ])
         return false
     }
 

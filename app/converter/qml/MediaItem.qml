@@ -84,14 +84,11 @@ Item {
         var dialog = Singletones.MessageDialog
         if (!dialog.parent)
             dialog.parent = root.Window.contentItem
-        dialog.title = qsTr("Are you sure that you want to permanently remove this file?")
-        dialog.text = qsTr("You can't undo this action.")
-        dialog.iconType = Singletones.MessageDialog.WarningIcon
-        dialog.buttons = [
+        dialog.ask(qsTr("Are you sure that you want to permanently remove this file?"),
+                   qsTr("You can't undo this action."), Singletones.MessageDialog.WarningIcon, [
             { text: qsTr("Remove"), role: Gui.MessageDialog.AcceptButton,
               callback: function () { if (item && item.deleteItem) item.deleteItem(true) } },
-            { text: qsTr("Cancel"), role: Gui.MessageDialog.RejectButton }]
-        dialog.openDialog()
+            { text: qsTr("Cancel"), role: Gui.MessageDialog.RejectButton }])
     }
 
     function openContextMenu(x, y) {

@@ -37,17 +37,14 @@ FocusScope {
     }
 
     function __askAboutRefused(paths, refused) {
-        TrellGui.MessageDialog.title = qsTr("File format unsupported due to licensing restrictions.")
-        TrellGui.MessageDialog.text = paths[refused]
-        TrellGui.MessageDialog.iconType = TrellGui.MessageDialog.InfoIcon
-        TrellGui.MessageDialog.buttons = [
+        TrellGui.MessageDialog.ask(qsTr("File format unsupported due to licensing restrictions."), paths[refused],
+                                   TrellGui.MessageDialog.InfoIcon, [
             // Later: the box closes after the callback, and the rest may
             // open it again.
             { text: qsTr("Skip"), role: Gui.MessageDialog.AcceptButton,
               callback: function () { Qt.callLater(root.__addPaths, paths, refused + 1) } },
             { text: qsTr("Stop"), role: Gui.MessageDialog.RejectButton }
-        ]
-        TrellGui.MessageDialog.openDialog()
+        ])
     }
 
     Controls.Action {
@@ -59,17 +56,15 @@ FocusScope {
         id: clearItemsAction
         enabled: !!root.viewModel && root.viewModel.clearItemsAction.enabled
         onTriggered: {
-            TrellGui.MessageDialog.title = qsTr("Are you sure that you want to remove all items from the list?")
-            TrellGui.MessageDialog.text = qsTr("You can also delete files permanently.")
-            TrellGui.MessageDialog.iconType = TrellGui.MessageDialog.WarningIcon
-            TrellGui.MessageDialog.buttons = [
+            TrellGui.MessageDialog.ask(qsTr("Are you sure that you want to remove all items from the list?"),
+                                       qsTr("You can also delete files permanently."),
+                                       TrellGui.MessageDialog.WarningIcon, [
                 { text: qsTr("Remove"), role: Gui.MessageDialog.AcceptButton,
                   callback: function () { root.viewModel.clearItems() } },
                 { text: qsTr("Delete Files"), role: Gui.MessageDialog.CriticalButton,
                   callback: function () { root.viewModel.clearItems(true) } },
                 { text: qsTr("Cancel"), role: Gui.MessageDialog.RejectButton }
-            ]
-            TrellGui.MessageDialog.openDialog()
+            ])
         }
     }
 

@@ -29,18 +29,15 @@ TrellGui.ModalWindow {
 
     // The language applies at the next start.
     function showRelaunchMessage() {
-        var dialog = Singletones.MessageDialog
-        dialog.title = qsTr("Language will be changed after the application relaunch.")
-        dialog.text = qsTr("Please quit and open the application again.")
-        dialog.iconType = Singletones.MessageDialog.InfoIcon
-        dialog.buttons = [
+        Singletones.MessageDialog.ask(qsTr("Language will be changed after the application relaunch."),
+                                      qsTr("Please quit and open the application again."),
+                                      Singletones.MessageDialog.InfoIcon, [
             { text: qsTr("Quit Now"), role: Gui.MessageDialog.AcceptButton,
               // After the box has closed: the main window's close check may
               // ask through this same box.
               callback: function () { Qt.callLater(windowHost.quitApplication) } },
             { text: qsTr("Close"), role: Gui.MessageDialog.RejectButton },
-        ]
-        dialog.openDialog()
+        ])
     }
 
     title: qsTr("Preferences")

@@ -7,7 +7,7 @@ function(qm_gui_quick_test folder theme)
   qm_add_area_test(gui ${folder}/${folder}_test.cpp quick/quick_engine_setup.h ${QM_QTEST_SUPPORT_SOURCES})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PRIVATE quillmark::gui Qt5::QuickTest Qt5::Qml Qt5::Quick)
-  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/quick)
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/quick ${PROJECT_SOURCE_DIR}/app/tests)
   target_compile_definitions(${target} PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}"
                                                QM_QUICK_THEME="${theme}")
   add_test(NAME gui.${area} COMMAND ${target} -widgets)

@@ -1,7 +1,5 @@
 #include "base/qml/meta_type_init.h"
 
-#include <atomic>
-
 #include <QCoreApplication>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
@@ -67,9 +65,7 @@ void MetaTypeInit::registerNow() {
 }
 
 MetaTypeInit::MetaTypeInit() {
-    static std::atomic<bool> added{false};
-    if (!added.exchange(true))
-        qAddPreRoutine(&Base::Registration<registerTypes>::runOnce);
+    Base::Registration<registerTypes>::handOver();
 }
 
 }  // namespace Qml

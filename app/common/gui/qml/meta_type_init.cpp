@@ -1,7 +1,5 @@
 #include "gui/qml/meta_type_init.h"
 
-#include <atomic>
-
 #include <QAction>
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -52,9 +50,7 @@ void MetaTypeInit::registerNow() {
 }
 
 MetaTypeInit::MetaTypeInit() {
-    static std::atomic<bool> added{false};
-    if (!added.exchange(true))
-        qAddPreRoutine(&Base::Registration<registerTypes>::runOnce);
+    Base::Registration<registerTypes>::handOver();
 }
 
 }  // namespace Qml

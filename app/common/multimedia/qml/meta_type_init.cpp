@@ -1,7 +1,5 @@
 #include "multimedia/qml/meta_type_init.h"
 
-#include <atomic>
-
 #include <QCoreApplication>
 #include <QMetaType>
 #include <QtQml>
@@ -34,9 +32,7 @@ void MetaTypeInit::registerNow() {
 }
 
 MetaTypeInit::MetaTypeInit() {
-    static std::atomic<bool> added{false};
-    if (!added.exchange(true))
-        qAddPreRoutine(&Base::Registration<registerTypes>::runOnce);
+    Base::Registration<registerTypes>::handOver();
 }
 
 }  // namespace Qml

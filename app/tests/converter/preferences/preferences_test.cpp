@@ -20,6 +20,7 @@
 #include "http/http_requests_pool.h"
 #include "notification/user_notification_center.h"
 #include "softwareupdate/manager.h"
+#include "support/view_engine.h"
 #include "views/file_dialog_answers.h"
 #include "views/fixture_setup.h"
 #include "views/view_screenshots.h"
@@ -43,11 +44,10 @@ public:
             "audrel", "Audrel", "3.0.1", "http://127.0.0.1:9/appcast.xml", *m_context, m_pool);
         m_settings = std::make_unique<ViewModel::Settings>(m_manager);
         // What the start-up gives every window of the window host.
-        for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/Trell/Qml", "qrc:/vantorbase/Qml",
-                                 "qrc:/notification/Qml"})
-            Mvvm::Qml::Dialog::addImportPath(QString::fromLatin1(path));
+        for (const QString& path : qmtest::viewImportPaths())
+            Mvvm::Qml::Dialog::addImportPath(path);
         Mvvm::Qml::Dialog::addQmlComponentContextProperty(QStringLiteral("themeContext"),
-                                                          QStringLiteral("qrc:/gui/Theme.qml"));
+                                                          QString::fromLatin1(qmtest::productTheme));
     }
 
     ~PreferencesFixture() override {

@@ -4,11 +4,7 @@
 // paths, the product theme as "themeContext", and a private home whose
 // settings the tests may write.
 
-#include <QObject>
-#include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
-#include <QUrl>
 
 #include "base/qml/meta_type_init.h"
 #include "converter/meta_type_init.h"
@@ -17,6 +13,7 @@
 #include "gui/qml/meta_type_init.h"
 #include "multimedia/qml/meta_type_init.h"
 #include "notification/meta_type_init.h"
+#include "support/view_engine.h"
 
 namespace qmtest {
 
@@ -30,15 +27,7 @@ inline const Notification::MetaTypeInit notificationTypes;
 
 inline void prepareViewEngine(QQmlEngine* engine) {
     ViewModel::loadViewResources();
-    for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/Trell/Qml", "qrc:/vantorbase/Qml",
-                             "qrc:/notification/View"})
-        engine->addImportPath(QString::fromLatin1(path));
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/gui/Theme.qml")));
-    QObject* theme = component.create();
-    if (!theme)
-        qFatal("qrc:/gui/Theme.qml: %s", qPrintable(component.errorString()));
-    theme->setParent(engine);
-    engine->rootContext()->setContextProperty(QStringLiteral("themeContext"), theme);
+    prepareQuickEngine(engine);
 }
 
 }  // namespace qmtest

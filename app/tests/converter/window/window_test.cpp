@@ -169,10 +169,9 @@ private slots:
 
         // What the start-up does for every window.
         ViewModel::loadViewResources();
-        for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/Trell/Qml", "qrc:/vantorbase/Qml",
-                                 "qrc:/notification/View"})
-            Dialog::addImportPath(QString::fromLatin1(path));
-        Dialog::addQmlComponentContextProperty("themeContext", "qrc:/gui/Theme.qml");
+        for (const QString& path : qmtest::viewImportPaths())
+            Dialog::addImportPath(path);
+        Dialog::addQmlComponentContextProperty("themeContext", qmtest::productTheme);
 
         m_host.showDialog(mainView, m_main.get(), Dialog::MainWindow);
         m_view = qmtest::visibleViewOf(mainView);

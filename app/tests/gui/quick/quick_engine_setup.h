@@ -4,12 +4,11 @@
 // by QM_QUICK_THEME (a URL) as "themeContext".
 
 #include <QObject>
-#include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QUrl>
 
 #include "gui/qml/meta_type_init.h"
+#include "support/view_engine.h"
 
 namespace qmtest {
 
@@ -19,15 +18,7 @@ class QuickEngineSetup : public QObject {
 public slots:
     void qmlEngineAvailable(QQmlEngine* engine) {
         static const Gui::Qml::MetaTypeInit registration;
-        for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/Trell/Qml", "qrc:/vantorbase/Qml"})
-            engine->addImportPath(QString::fromLatin1(path));
-        const QUrl theme(QStringLiteral(QM_QUICK_THEME));
-        QQmlComponent component(engine, theme);
-        QObject* themeObject = component.create();
-        if (!themeObject)
-            qFatal("%s: %s", QM_QUICK_THEME, qPrintable(component.errorString()));
-        themeObject->setParent(engine);
-        engine->rootContext()->setContextProperty(QStringLiteral("themeContext"), themeObject);
+        prepareQuickEngine(engine, QUrl(QStringLiteral(QM_QUICK_THEME)));
     }
 };
 

@@ -3,7 +3,6 @@
 // listener records every request a view makes.
 #include <QDir>
 #include <QHostAddress>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSharedPointer>
@@ -20,6 +19,7 @@
 #include "notification/meta_type_init.h"
 #include "notification/user_notification_center.h"
 #include "support/settings_folder.h"
+#include "support/view_engine.h"
 
 using Notification::NotificationType;
 using Notification::ViewModel::UserNotification;
@@ -155,15 +155,7 @@ public slots:
     }
 
     void qmlEngineAvailable(QQmlEngine* engine) {
-        for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/Trell/Qml", "qrc:/vantorbase/Qml",
-                                 "qrc:/notification/View"})
-            engine->addImportPath(QString::fromLatin1(path));
-        QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/gui/Theme.qml")));
-        QObject* theme = component.create();
-        if (!theme)
-            qFatal("qrc:/gui/Theme.qml: %s", qPrintable(component.errorString()));
-        theme->setParent(engine);
-        engine->rootContext()->setContextProperty(QStringLiteral("themeContext"), theme);
+        qmtest::prepareQuickEngine(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("peer"), m_peer.get());
     }
 

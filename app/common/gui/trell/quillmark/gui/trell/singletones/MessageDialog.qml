@@ -19,6 +19,15 @@ Gui.MessageDialog {
         ErrorIcon
     }
 
+    // Opens the box with these texts, icon and buttons ({text, role, callback}).
+    function ask(title, text, iconType, buttons) {
+        root.title = title
+        root.text = text
+        root.iconType = iconType
+        root.buttons = buttons
+        openDialog()
+    }
+
     function iconSourceByType(iconType) {
         switch (iconType) {
         case MessageDialog.AppIcon: return "qrc:/image/logo.png"
