@@ -47,7 +47,7 @@ void sendLaunchEvents(int stored, int count) {
 
 }  // namespace
 
-void RunLogger::initialize(bool thanksPage, bool events) {
+void RunLogger::initialize(bool thanksPage, bool events, bool recordLaunch) {
     QSettings settings;
     const int stored = settings.value(runCountKey, 0).toInt();
     const int count = qMax(stored, 0);
@@ -61,7 +61,8 @@ void RunLogger::initialize(bool thanksPage, bool events) {
     if (thanksPage && links && lastVersion < QCoreApplication::applicationVersion())
         QDesktopServices::openUrl(QUrl(links->webThanksUrl(), QUrl::TolerantMode));
 
-    ApplicationFinder::commitAppLaunch();
+    if (recordLaunch)
+        ApplicationFinder::commitAppLaunch();
 
     settings.setValue(runCountKey, count < std::numeric_limits<int>::max() ? count + 1 : count);
     settings.setValue(lastVersionKey, QCoreApplication::applicationVersion());

@@ -10,7 +10,9 @@ class RunLogger {
 public:
     // Once per start, after analytics exists. `thanksPage` is clear after an
     // update hand-over; the counters are written whatever the flags.
-    static void initialize(bool thanksPage, bool events);
+    // `recordLaunch` is clear for the copy that only installs an update: it
+    // runs from the update folder, which is gone once it has installed.
+    static void initialize(bool thanksPage, bool events, bool recordLaunch = true);
     // The starts so far, the current one included once initialize() has run;
     // read once and kept for the rest of the process.
     static int runCount();

@@ -156,19 +156,27 @@ private slots:
         QVERIFY(dynamic_cast<Audrel::ApplicationLinks*>(Feedback::Links::instance()));
     }
 
-    // The page shown at the first start of a newer version is left out after an update.
+    // The page shown at the first start of a newer version is left out after
+    // an update; the copy that only installs, running from the update folder,
+    // leaves no trace in the registry of the makers' applications.
     void services_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("thanksPage");
-        QTest::newRow("normal") << QStringList() << true;
-        QTest::newRow("after an update") << QStringList{"--suupdated=1"} << false;
-        QTest::newRow("installing") << QStringList{"--suinstall=/tmp/none", "--sunolaunch=1"} << true;
+        QTest::addColumn<bool>("registered");
+        QTest::newRow("normal") << QStringList() << true << true;
+        QTest::newRow("after an update") << QStringList{"--suupdated=1"} << false << true;
+        QTest::newRow("installing") << QStringList{"--suinstall=/tmp/none", "--sunolaunch=1"} << true << false;
     }
 
     void services() {
         QFETCH(QStringList, arguments);
         QFETCH(bool, thanksPage);
+        QFETCH(bool, registered);
         QSettings().clear();
+        QSettings registry(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                           QStringLiteral("ApplicationDirectories"));
+        registry.clear();
+        registry.sync();
         OpenedUrls opened;
 
         auto initializer = parsed(arguments);
@@ -176,6 +184,10 @@ private slots:
 
         const QUrl thanks(Audrel::ApplicationLinks().webThanksUrl(), QUrl::TolerantMode);
         QCOMPARE(opened.urls.contains(thanks), thanksPage);
+        registry.sync();
+        const QString launchKey = QStringLiteral("%1/%2/Directory")
+                                      .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
+        QCOMPARE(registry.allKeys(), registered ? QStringList{launchKey} : QStringList());
         // The alert sound went to the centre that the rest of the application reaches.
         QVERIFY(initializer->userNotificationCenter());
         QCOMPARE(Notification::ViewModel::UserNotificationCenter::instance(),

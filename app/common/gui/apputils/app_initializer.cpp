@@ -159,7 +159,7 @@ void AppInitializer::initSingletons() {
                                                   QCoreApplication::applicationName(), version,
                                                   Feedback::Analytics::QuillmarkBackend);
     Feedback::ABTesting::init(-1);
-    Feedback::RunLogger::initialize(!m_parameters->isUpdated(), true);
+    Feedback::RunLogger::initialize(!m_parameters->isUpdated(), true, !m_parameters->isInstall());
     if (!m_parameters->isInstall())
         Feedback::ApplicationFinder::commitAppLaunch();
     m_systemNotificationCenter = Gui::SystemNotificationCenter::initialize();
