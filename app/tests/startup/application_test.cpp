@@ -1,6 +1,7 @@
 #include <memory>
 #include <vector>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -104,6 +105,13 @@ private slots:
         // This copy's bundle went to the folder named.
         QVERIFY(QFileInfo(target.filePath(QStringLiteral("bin/audrel"))).isExecutable());
         QVERIFY(QFileInfo::exists(target.filePath(QStringLiteral("Resources/eula.txt"))));
+        // The copy that installs runs from the update folder: it counts its
+        // start in its settings but records no launch in the registry beside them.
+        const QDir settings(m_homes.back()->filePath(QStringLiteral("XDG_CONFIG_HOME/") +
+                                                     Audrel::productDescription().organizationName));
+        QVERIFY2(settings.exists(Audrel::productDescription().applicationName + QStringLiteral(".conf")),
+                 qPrintable(settings.entryList().join(' ')));
+        QVERIFY(!settings.exists(QStringLiteral("ApplicationDirectories.conf")));
     }
 };
 
