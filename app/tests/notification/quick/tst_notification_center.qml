@@ -84,10 +84,6 @@ TestCase {
 
         tryCompare(newest, "opacity", 1)
         tryCompare(older, "opacity", 1)
-        var saved = null
-        corner.grabToImage(function(result) { saved = result.saveToFile(peer.screenshotsDir + "/notifications.png") })
-        tryVerify(function() { return saved !== null }, 60000)
-        verify(saved)
     }
 
     // A closing notification stays in the list until its row has faded out;
