@@ -56,7 +56,12 @@ inline int colourCount(const QImage& image) {
 
 // <build>/screenshots, made when missing; empty when it cannot be.
 inline QString screenshotsFolder() {
+#ifdef QM_SCREENSHOTS_DIR
+    // Programs that run from a tree of their own still save beside the others.
+    const QString folder = QStringLiteral(QM_SCREENSHOTS_DIR);
+#else
     const QString folder = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../screenshots");
+#endif
     return QDir().mkpath(folder) ? folder : QString();
 }
 
