@@ -354,8 +354,11 @@ private slots:
         QCOMPARE(main->convertCount(), 0);
         QVERIFY(!main->resumeItemsAction()->isEnabled());
 
-        // The last running item removed: no notice, and nothing converts.
+        // The last running item removed: no notice, and nothing converts. (An
+        // item of the first pair may have finished before the pause reached it,
+        // with its notice.)
         const int before = alerts.size();
+        const int noticesBefore = m_notices.size();
         QVERIFY(main->addItem(media("long.m4a")));
         QTRY_VERIFY_WITH_TIMEOUT(itemAt(*main, 0)->state() == MediaItem::ConvertState, patience);
         itemAt(*main, 0)->deleteItem();
@@ -363,7 +366,7 @@ private slots:
         QCOMPARE(main->convertProgress(), -1.0);
         QCOMPARE(main->itemsCount(), 0);
         QCOMPARE(alerts.size(), before);
-        QCOMPARE(m_notices, QStringList());
+        QCOMPARE(m_notices.mid(noticesBefore), QStringList());
         QCOMPARE(watcher.faults.join("; "), QString());
     }
 

@@ -11,6 +11,8 @@
 // Multimedia's sound effect keeps a small reference object of its pulse back end.
 // Qt Quick's software scene graph keeps the textures of images it has released
 // (the pixmap cache and the render context's texture table) past the leak check.
+// Now and then a read buffer that libdbus grows on Qt's D-Bus thread is found
+// unreferenced at exit: libdbus's own memory, never handed to us.
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __asan_default_options() {
@@ -20,6 +22,6 @@ extern "C" const char* __asan_default_options() {
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libqoffscreen.so\nleak:QThread::QThread\nleak:QSoundEffect::QSoundEffect\n"
            "leak:QQuickTextureFactory::textureFactoryForImage\nleak:QSGRenderContext::textureForFactory\n"
-           "leak:QQuickImage::updatePaintNode\n";
+           "leak:QQuickImage::updatePaintNode\nleak:_dbus_read\n";
 }
 #endif
