@@ -451,6 +451,11 @@ private slots:
         screenshot("main_window_converting.png");
         m_main->clearItems(true);
         addDoneClips(2);
+        // Once the thumbnails have faded in over their placeholders.
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(m_view, [](QQuickItem* item) {
+                                     return item->objectName() == QLatin1String("placeholder");
+                                 }) == nullptr,
+                                 patience);
         screenshot("main_window_done.png");
     }
 
