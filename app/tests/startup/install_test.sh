@@ -92,18 +92,10 @@ press() { xdotool windowfocus --sync "$1" && xdotool key "$2"; }
 agreement=$(window Vereinbarung)
 press "$agreement" Return
 main=$(window Audrel)
-# The icon of a window with that title, asked again for a while: under load the
-# first match can be a window that is still being set up.
-has_icon() {
-  for _ in $(seq 100); do
-    for id in $(xdotool search --onlyvisible --name '^Audrel$' 2>/dev/null); do
-      xprop -id "$id" _NET_WM_ICON 2>/dev/null | grep -q "^_NET_WM_ICON(CARDINAL) = " && return 0
-    done
-    sleep 0.1
-  done
-  return 1
-}
-has_icon || { echo "FAIL: the window has no icon" >&2; exit 1; }
+# Read whole: the icon's data is long, and a reader that stops at the first
+# line would end xprop with SIGPIPE, which pipefail takes for a failure.
+icon=$(xprop -id "$main" _NET_WM_ICON)
+[[ $icon == "_NET_WM_ICON(CARDINAL) = "* ]] || { echo "FAIL: the window has no icon" >&2; exit 1; }
 grep -q "$prefix/lib/audrel/lib/libquillmark_core.so" "/proc/$pid/maps" || { echo "FAIL: not the installed libraries" >&2; exit 1; }
 ! grep -q "$build/lib/" "/proc/$pid/maps" || { echo "FAIL: libraries of the build tree loaded" >&2; exit 1; }
 press "$main" ctrl+q
