@@ -148,7 +148,8 @@ void Log2Test::check_layout(const char* zone, const std::string& offset) {
         Log2::write_impl(trivial::info, std::string("from another thread"));
     }).join();
     const std::string time_before = format_time(before, "%H:%M:%S", Zone::local);
-    const std::string time_after = format_time(std::time(nullptr), "%H:%M:%S", Zone::local);
+    // std::time() reads the coarse clock, which can trail the records' stamps by a tick.
+    const std::string time_after = format_time(std::time(nullptr) + 1, "%H:%M:%S", Zone::local);
     stop();
 
     const std::vector<std::string> rests = {
