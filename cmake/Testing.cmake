@@ -74,6 +74,11 @@ set(QM_QTEST_SUPPORT_SOURCES
   ${PROJECT_SOURCE_DIR}/app/tests/support/qt_lsan_suppressions.cpp)
 set(QM_QTEST_ENVIRONMENT ${QM_TEST_ENVIRONMENT} QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software)
 
+# Put before a test's command: runs it on a private X server, or skips it
+# (exit 77, for SKIP_RETURN_CODE) where xvfb-run is missing.
+# (No ";" in the script: it would split the list.)
+set(QM_XVFB_RUN sh -c "command -v xvfb-run >/dev/null && exec xvfb-run -a -s '-screen 0 1280x1024x24' \"$@\" || exit 77" sh)
+
 # qm_add_qtest_dir(<library> DIR <folder> LIBS <targets...> [LABELS <extra...>]
 #                  [SESSION_BUS <areas...>])
 #

@@ -11,8 +11,7 @@ qm_view_test_catalogue(${target})
 target_compile_definitions(${target} PRIVATE QM_SCREENSHOTS_DIR="${PROJECT_BINARY_DIR}/screenshots")
 if(NOT QM_SANITIZE)
 add_test(NAME converter.${view_test_folder}_screenshots
-         COMMAND sh -c "command -v xvfb-run >/dev/null || exit 77; exec xvfb-run -a -s '-screen 0 1280x1024x24' \"$@\""
-                 sh $<TARGET_FILE:${target}> -widgets -input ${CMAKE_CURRENT_SOURCE_DIR}/${view_test_folder}/screenshots.qml)
+         COMMAND ${QM_XVFB_RUN} $<TARGET_FILE:${target}> -widgets -input ${CMAKE_CURRENT_SOURCE_DIR}/${view_test_folder}/screenshots.qml)
 set_tests_properties(converter.${view_test_folder}_screenshots PROPERTIES
   LABELS "converter;${view_test_folder}" ENVIRONMENT "${QM_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb"
   SKIP_RETURN_CODE 77 TIMEOUT 300)
