@@ -229,6 +229,11 @@ std::vector<BadBody> badBodies() {
         // Found only in the last bytes, which a link's buffer holds back.
         {"deflate", wrongChecksum},
         {"gzip, deflate", encoder.encode(plain, {"gzip"})},
+        // Stray bytes after a coding's end, which would stay in the chain for ever.
+        {"deflate", encoder.encode(plain, {"zlib"}) + "stray"},
+        {"deflate, gzip", encoder.encode(encoder.encode("short", {"zlib"}) + "stray bytes", {"gzip"})},
+        {"deflate, gzip", encoder.encode(encoder.encode(plain, {"zlib"}) + plain, {"gzip"})},
+        {"gzip, deflate", encoder.encode(encoder.encode(plain, {"gzip"}) + "stray", {"zlib"})},
     };
 }
 

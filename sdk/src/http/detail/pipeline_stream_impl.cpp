@@ -24,9 +24,20 @@ public:
     failure_noting(const Link& link, std::exception_ptr& failure) : Link(link), failure_(&failure) {}
 
     // Filters are given the next link first, devices only the bytes.
+    // No link downstream ever refuses bytes (the sink reports all it was given, every
+    // decoder throws instead), so a decoder that takes less than it was offered has
+    // ended its coding and holds stray bytes after it. Refused here: left in the
+    // chain's buffers they would make its flushing and closing loops spin for ever.
     template <class Sink>
     std::streamsize write(Sink& sink, const char* data, std::streamsize size) {
-        return noting([&] { return Link::write(sink, data, size); }, size);
+        return noting(
+            [&] {
+                const std::streamsize taken = Link::write(sink, data, size);
+                if (taken < size)
+                    throw boost::iostreams::zlib_error(boost::iostreams::zlib::data_error);
+                return taken;
+            },
+            size);
     }
     std::streamsize write(const char* data, std::streamsize size) {
         return noting([&] { return Link::write(data, size); }, size);
