@@ -69,6 +69,9 @@ struct DownloadStream::Streams {
     Variant current;
     // The URL the current stream was opened with.
     std::string url;
+    // Counts the calls of close(): an open that finds it changed between two hops
+    // was closed while no stream of its own was open, and goes no further.
+    unsigned closes = 0;
 
     Variant get() const {
         boost::lock_guard<boost::mutex> lock(mutex);
@@ -103,12 +106,19 @@ class DownloadStream::OpenOperation : public boost::enable_shared_from_this<Open
                                       public boost::asio::coroutine {
 public:
     OpenOperation(const boost::shared_ptr<DownloadStream>& owner, std::string url, OpenHandler&& handler)
-        : owner_(owner), url_(std::move(url)), handler_(std::move(handler)) {}
+        : owner_(owner), url_(std::move(url)), handler_(std::move(handler)) {
+        boost::lock_guard<boost::mutex> lock(owner->streams_->mutex);
+        closes_ = owner->streams_->closes;
+    }
 
     void sequence(boost::system::error_code ec) {
+        const auto owner = owner_.lock();
+        // A close between two hops may find the previous one closing: its close then
+        // fails, which is the close's doing, not the peer's.
+        if (ec && owner && ec != boost::asio::error::operation_not_supported && closedSince(*owner))
+            return complete(boost::asio::error::operation_aborted);
         if (ec)
             return complete(ec);
-        const auto owner = owner_.lock();
         if (!owner)
             return complete(boost::system::errc::make_error_code(boost::system::errc::owner_dead));
         try {
@@ -121,6 +131,11 @@ public:
     }
 
 private:
+    bool closedSince(const DownloadStream& owner) const {
+        boost::lock_guard<boost::mutex> lock(owner.streams_->mutex);
+        return owner.streams_->closes != closes_;
+    }
+
     auto next() {
         return [self = shared_from_this()](boost::system::error_code ec) { self->sequence(ec); };
     }
@@ -129,10 +144,8 @@ private:
         BOOST_ASIO_CORO_REENTER(*this) {
             for (;;) {
                 owner.splitUrl(url_);
-                if (!owner.reset(url_)) {
-                    BOOST_ASIO_CORO_YIELD boost::asio::post(owner.io_, [next = next()] {
-                        next(boost::asio::error::operation_not_supported);
-                    });
+                if (!owner.reset(url_, closes_, refused_)) {
+                    BOOST_ASIO_CORO_YIELD boost::asio::post(owner.io_, [next = next(), ec = refused_] { next(ec); });
                 }
                 BOOST_ASIO_CORO_YIELD startOpen(owner);
                 if (std::get_if<0>(&stream_))
@@ -159,7 +172,11 @@ private:
             (*file)->asyncOpen(target, next());
             return;
         }
-        std::string host = owner.options_.get<std::string>("host", "");
+        // The Host field keeps the brackets of an IPv6 literal; the connection and the
+        // certificate's name check take the address alone.
+        UrlParts parts;
+        parts.host = owner.options_.get<std::string>("host", "");
+        std::string host = parts.connectHost();
         std::string service = owner.options_.get<std::string>("service");
         std::visit(
             [&](auto& stream) {
@@ -176,6 +193,8 @@ private:
     }
 
     boost::weak_ptr<DownloadStream> owner_;
+    unsigned closes_ = 0;
+    boost::system::error_code refused_;
     std::size_t redirects_ = 0;
     std::string url_;
     OpenHandler handler_;
@@ -294,7 +313,12 @@ bool DownloadStream::isOpen() const {
 }
 
 void DownloadStream::close(boost::system::error_code& ec) {
-    const auto stream = streams_->get();
+    Streams::Variant stream;
+    {
+        boost::lock_guard<boost::mutex> lock(streams_->mutex);
+        ++streams_->closes;
+        stream = streams_->current;
+    }
     if (auto* file = std::get_if<0>(&stream); file && !*file) {
         ec = boost::system::errc::make_error_code(boost::system::errc::owner_dead);
         return;
@@ -327,7 +351,7 @@ void DownloadStream::splitUrl(const std::string& url) {
     options_.put("original_url", url);
 }
 
-bool DownloadStream::reset(const std::string& url) {
+bool DownloadStream::reset(const std::string& url, unsigned closes, boost::system::error_code& ec) {
     const auto previous = streams_->get();
     if (std::visit([](const auto& s) { return s && s->isOpen(); }, previous)) {
         warn(boost::format("expected closed stream, original = %1%, new = %2%") %
@@ -345,9 +369,15 @@ bool DownloadStream::reset(const std::string& url) {
         next = detail::HttpStream::make(io_, options_);
     else if (boost::beast::iequals(scheme, "https"))
         next = detail::HttpSStream::make(io_, options_);
-    else
+    else {
+        ec = boost::asio::error::operation_not_supported;
         return false;
+    }
     boost::lock_guard<boost::mutex> lock(streams_->mutex);
+    if (streams_->closes != closes) {
+        ec = boost::asio::error::operation_aborted;
+        return false;
+    }
     streams_->current = std::move(next);
     streams_->url = url;
     return true;

@@ -118,7 +118,10 @@ private:
     boost::optional<std::string> optionText(const std::string& key) const;
 
     void splitUrl(const std::string& url);
-    bool reset(const std::string& url);
+    // Makes the stream for the URL's scheme the current one. False, with `ec`, for a
+    // scheme without one (operation_not_supported) and when close() was called since
+    // the open began (`closes`; operation_aborted).
+    bool reset(const std::string& url, unsigned closes, boost::system::error_code& ec);
     Redirect needRedirect(std::string& url);
     void dropCredentials();
 

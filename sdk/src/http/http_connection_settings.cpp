@@ -9,6 +9,10 @@ HttpConnectionSettings::HttpConnectionSettings(const HttpConnectionSettings& oth
       throttleWaitMs(other.throttleWaitMs),
       maxRedirects(other.maxRedirects),
       maxDecompressedBytes(other.maxDecompressedBytes),
-      maxContentCodings(other.maxContentCodings) {}
+      maxContentCodings(other.maxContentCodings),
+      requestTimeoutMs(other.requestTimeoutMs),
+      maxBodyBytes(other.maxBodyBytes),
+      minTransferBytes(other.minTransferBytes),
+      minTransferWindowMs(other.minTransferWindowMs) {}
 
 }  // namespace quillmark::http

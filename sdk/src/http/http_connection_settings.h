@@ -1,6 +1,7 @@
 #pragma once
 // The connection settings that a download turns into stream options: proxy,
-// time-outs, throttling pause and redirect limit.
+// time-outs, throttling pause and redirect limit; and the bounds that keep a
+// hostile peer from holding a download, or its memory, without end.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,10 @@ public:
     static constexpr std::int64_t defaultOpenTimeout = 120000;
     static constexpr std::int64_t defaultReadTimeout = 120000;
     static constexpr std::int64_t defaultLimiterTimeout = 100;
+    static constexpr std::int64_t defaultRequestTimeout = 120000;
+    static constexpr std::uint64_t defaultMaxBodyBytes = std::uint64_t(32) << 20;
+    static constexpr std::uint64_t defaultMinTransferBytes = 1024;
+    static constexpr std::int64_t defaultMinTransferWindow = 60000;
 
     HttpConnectionSettings() = default;
     // Copies everything but the signal: the copy starts without slots.
@@ -48,6 +53,15 @@ public:
     // Caps on decoding a response body; a body past them ends the download with an error.
     std::uint64_t maxDecompressedBytes = std::uint64_t(256) << 20;
     std::size_t maxContentCodings = 4;
+    // Page downloads (kept in memory) only: the whole request, from its start to
+    // the end of the body, and the body's size, as received and once decoded.
+    // Zero: no bound.
+    std::int64_t requestTimeoutMs = defaultRequestTimeout;
+    std::uint64_t maxBodyBytes = defaultMaxBodyBytes;
+    // Downloads into a file only: fewer body bytes than this in any such period
+    // is a time-out. Zero in either: no bound.
+    std::uint64_t minTransferBytes = defaultMinTransferBytes;
+    std::int64_t minTransferWindowMs = defaultMinTransferWindow;
     boost::signals2::signal<void(const HttpProxySettings&)> proxyChanged;
 };
 

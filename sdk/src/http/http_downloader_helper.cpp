@@ -88,7 +88,7 @@ bool HttpDownloaderHelper::DownloadPage(const std::string& url, const HttpCookie
     url_ = request.url();
     content_ = std::move(request).GetContent();
     cookies_ = ParseHttpCookies(headers_);
-    return !lastError_ || isSslShortRead(lastError_);
+    return !lastError_;
 }
 
 bool HttpDownloaderHelper::DownloadPage(const std::string& url, bool head) {

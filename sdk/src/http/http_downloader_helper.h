@@ -33,8 +33,9 @@ public:
     void interruptOnHeaders(bool value);
     void interruptOnError(bool value);
 
-    // True when a 200 response was read whole (a TLS short read at its end
-    // included). Exceptions (a reserved header name) leave the previous
+    // True only when a 200 response was read to the end of its framing: a TLS
+    // peer that closes without close_notify before that end cut the body short.
+    // Exceptions (a reserved header name) leave the previous
     // outcome in place.
     bool DownloadPage(const std::string& url, const HttpCookies& cookies, const HttpHeaders& headers,
                       boost::beast::http::verb verb, const std::string& content);

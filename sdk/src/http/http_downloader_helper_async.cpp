@@ -64,11 +64,12 @@ void HttpDownloaderHelperAsync::DownloadPage(Callback callback, const std::strin
     const boost::shared_ptr<HttpDownloaderHelperAsync> self = shared_from_this();
     auto onEvent = [self, callback = std::move(callback)](HttpDownloaderEvent::Event event, const error_code& ec) {
         Impl& d = *self->impl_;
-        if (event == HttpDownloaderEvent::Opened) {
+        // The Opened of an open that a time-out gave up comes after the end: too late.
+        if (event == HttpDownloaderEvent::Opened && !d.engine.expired()) {
             d.httpError = ec;
         } else if (event == HttpDownloaderEvent::Finished && !d.engine.expired()) {
             // A later Finished (the step a time-out interrupted) finds no engine.
-            d.error = ec == boost::asio::error::eof || isSslShortRead(ec) ? error_code() : ec;
+            d.error = ec == boost::asio::error::eof ? error_code() : ec;
             d.headers = d.engine.lock()->GetParsedHeaders();
             d.content = d.bodyBuffer->str();
             d.cookies = ParseHttpCookies(d.headers);
@@ -82,6 +83,7 @@ void HttpDownloaderHelperAsync::DownloadPage(Callback callback, const std::strin
     const auto engine = boost::make_shared<HttpDownloaderImpl>(context.ioContext(), context.connectionSettings(), url,
                                                                impl_->bodySink, onEvent, context.session());
     engine->method(verb);
+    engine->setPageLimits();
     engine->SetHeaders(requestHeaders);
     if (!content.empty())
         engine->SetContent(content);

@@ -1,5 +1,6 @@
 #include "http/http_downloader_impl.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -24,6 +25,7 @@
 #include "http/http_bandwidth.h"
 #include "http/http_connection_settings.h"
 #include "http/http_decompressor.h"
+#include "http/http_error_categories.h"
 #include "http/http_session_emulator.h"
 #include "http/url_parts.h"
 
@@ -41,13 +43,16 @@ error_code generic(boost::system::errc::errc_t value) {
 }  // namespace
 
 struct HttpDownloaderImpl::Timers {
-    explicit Timers(boost::asio::io_context& io) : timer(io), pause(io), throttle(io), retry(io) {}
+    explicit Timers(boost::asio::io_context& io)
+        : timer(io), pause(io), throttle(io), retry(io), deadline(io), rate(io) {}
 
     void cancelAll() {
         timer.cancel();
         pause.cancel();
         throttle.cancel();
         retry.cancel();
+        deadline.cancel();
+        rate.cancel();
     }
 
     // The open time-out, then the time-out of each read.
@@ -56,6 +61,10 @@ struct HttpDownloaderImpl::Timers {
     boost::asio::steady_timer pause;
     boost::asio::steady_timer throttle;
     boost::asio::system_timer retry;
+    // The end of a page request as a whole.
+    boost::asio::steady_timer deadline;
+    // The next look at the transfer rate of a download into a file.
+    boost::asio::steady_timer rate;
     // The read that found a pause, kept for the resume.
     error_code keptEc;
     std::size_t keptBytes = 0;
@@ -115,6 +124,10 @@ void HttpDownloaderImpl::setOption(const std::string& key, const std::string& va
 
 void HttpDownloaderImpl::setBandwidth(boost::shared_ptr<HttpBandwidth> bandwidth) {
     bandwidth_ = std::move(bandwidth);
+}
+
+void HttpDownloaderImpl::setPageLimits() {
+    page_ = true;
 }
 
 void HttpDownloaderImpl::Start() {
@@ -205,6 +218,12 @@ void HttpDownloaderImpl::startHere() {
         const auto self = weak.lock();
         return !self || self->onRedirect(location);
     });
+    // Armed once: the retries of a TLS open stay within the same deadline.
+    if (page_ && settings_->requestTimeoutMs > 0 && !deadlineArmed_) {
+        deadlineArmed_ = true;
+        timers_->deadline.expires_after(std::chrono::milliseconds(settings_->requestTimeoutMs));
+        timers_->deadline.async_wait([self = shared_from_this()](error_code ec) { self->onDeadline(ec); });
+    }
     armTimer(settings_->openTimeoutMs, false);
     stream_->asyncOpen(url_, [self = shared_from_this()](error_code ec) { self->onOpen(ec); });
 }
@@ -222,25 +241,44 @@ void HttpDownloaderImpl::onOpen(error_code ec) {
             return;
         }
     }
-    if (!notify(Event::Opened, ec))
+    if (!notify(Event::Opened, ec)) {
+        timers_->cancelAll();
         return;
+    }
+    // Without a response header there is no body to read, and a read would report
+    // not_connected instead of the real cause. (A refused redirect has one.)
+    if (ec && ec.category() != get_http_error_category() &&
+        stream_->headers().begin() == stream_->headers().end()) {
+        notify(Event::Finished, ec);
+        return;
+    }
     if (interruptOnHeaders_) {
         notify(Event::Finished, boost::asio::error::eof);
         return;
     }
-    const auto& fields = stream_->headers();
-    const auto coding = fields.find(boost::beast::http::field::content_encoding);
-    if (coding != fields.end()) {
+    // Several Content-Encoding fields make one list, in order.
+    std::string codings;
+    const auto fields = stream_->headers().equal_range(boost::beast::http::field::content_encoding);
+    for (auto field = fields.first; field != fields.second; ++field) {
+        if (!codings.empty())
+            codings += ", ";
+        codings.append(field->value().data(), field->value().size());
+    }
+    if (!codings.empty()) {
         DecompressionLimits limits;
         limits.maxBytes = settings_->maxDecompressedBytes;
+        if (page_ && settings_->maxBodyBytes > 0)
+            limits.maxBytes = std::min<std::uint64_t>(limits.maxBytes, settings_->maxBodyBytes);
         limits.maxCodings = settings_->maxContentCodings;
-        sink_ = HttpDecompressor::create(coding->value(), sink_, limits);
+        sink_ = HttpDecompressor::create(codings, sink_, limits);
         pipeline_ = boost::dynamic_pointer_cast<detail::PipelineStreamImpl>(sink_);
     }
     if (!sink_) {
         notify(Event::Finished, boost::asio::error::no_protocol_option);
         return;
     }
+    if (!page_)
+        armRateCheck();
     onRead({}, 0);
 }
 
@@ -349,6 +387,12 @@ bool HttpDownloaderImpl::deliver(std::size_t n) {
     received_ += n;
     if (n == 0)
         return true;
+    if (page_ && settings_->maxBodyBytes > 0 && received_ > settings_->maxBodyBytes) {
+        dt_log_record(dt_log_error) << "HttpDownloaderImpl::handleRead: the body passed its cap of "
+                                    << settings_->maxBodyBytes << " bytes";
+        notify(Event::Finished, generic(boost::system::errc::file_too_large));
+        return false;
+    }
     const unsigned long taken = sink_->write(n, buffer_.data());
     // A sink that took less (a full disk) would leave a gap in the body.
     if (taken < n || (pipeline_ && pipeline_->sinkFellShort())) {
@@ -397,6 +441,10 @@ void HttpDownloaderImpl::onTimeout(unsigned arm, error_code ec) {
             return;
         }
     }
+    giveUp();
+}
+
+void HttpDownloaderImpl::giveUp() {
     // What the read has placed so far is the body's: handed on before the read is
     // given up, so that a resumed download need not fetch it again.
     std::size_t placed = 0;
@@ -404,10 +452,50 @@ void HttpDownloaderImpl::onTimeout(unsigned arm, error_code ec) {
         const auto room = stream_->bodyRoom();
         placed = room && *room < kBufferSize ? kBufferSize - *room : 0;
     }
+    ++timerArms_;
+    timers_->cancelAll();
     closeStream();
     if (!deliver(placed))
         return;
     notify(Event::Finished, boost::asio::error::timed_out);
+}
+
+void HttpDownloaderImpl::onDeadline(error_code ec) {
+    if (ec == boost::asio::error::operation_aborted || finished_)
+        return;
+    dt_log_record(dt_log_error) << "HttpDownloaderImpl: the request passed its deadline of "
+                                << settings_->requestTimeoutMs << " ms";
+    giveUp();
+}
+
+std::uint64_t HttpDownloaderImpl::transferred() const {
+    const auto room = readTimer_ ? stream_->bodyRoom() : boost::none;
+    return received_ + (room && *room < kBufferSize ? kBufferSize - *room : 0);
+}
+
+void HttpDownloaderImpl::armRateCheck() {
+    if (settings_->minTransferBytes == 0 || settings_->minTransferWindowMs <= 0)
+        return;
+    timers_->rate.expires_after(std::chrono::milliseconds(settings_->minTransferWindowMs));
+    timers_->rate.async_wait([self = shared_from_this(), before = transferred()](error_code ec) {
+        self->onRateCheck(before, ec);
+    });
+}
+
+void HttpDownloaderImpl::onRateCheck(std::uint64_t before, error_code ec) {
+    if (ec == boost::asio::error::operation_aborted || finished_)
+        return;
+    // A paused download is slow by choice, and so is one under a bandwidth limit below the minimum.
+    const bool held = paused() || (bandwidth_ && bandwidth_->getMaxBandwidth() > 0 &&
+                                   bandwidth_->getMaxBandwidth() * settings_->minTransferWindowMs / 1000 <
+                                       static_cast<double>(settings_->minTransferBytes));
+    if (!held && transferred() - before < settings_->minTransferBytes) {
+        dt_log_record(dt_log_error) << "HttpDownloaderImpl: fewer than " << settings_->minTransferBytes
+                                    << " bytes in " << settings_->minTransferWindowMs << " ms";
+        giveUp();
+        return;
+    }
+    armRateCheck();
 }
 
 bool HttpDownloaderImpl::onRedirect(const std::string& location) {
@@ -441,8 +529,12 @@ void HttpDownloaderImpl::closeStream() {
 }
 
 bool HttpDownloaderImpl::notify(HttpDownloaderEvent::Event event, const error_code& ec) {
-    if (event == Event::Finished)
+    if (event == Event::Finished) {
         finished_ = true;
+        // Nothing may keep the I/O context busy past the end (a blocking request runs it dry).
+        timers_->deadline.cancel();
+        timers_->rate.cancel();
+    }
     if (!callback_)
         return true;
     try {

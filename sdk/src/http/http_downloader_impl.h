@@ -60,6 +60,11 @@ public:
     boost::beast::http::verb method() const;
     void setOption(const std::string& key, const std::string& value);
     void setBandwidth(boost::shared_ptr<HttpBandwidth> bandwidth);
+    // A page download, whose body is kept in memory: the body is capped by the
+    // settings' maxBodyBytes (as received and once decoded; file_too_large past
+    // it) and the whole request by their requestTimeoutMs (timed_out). Without
+    // it the download goes into a file and is held to the minimum transfer rate.
+    void setPageLimits();
 
     // Throws boost::bad_weak_ptr when the engine is not owned by a shared pointer.
     void Start();
@@ -88,6 +93,13 @@ private:
     void readStep(boost::system::error_code ec, std::size_t n);
     void onResume(boost::system::error_code kept, std::size_t n, boost::system::error_code wait);
     void onTimeout(unsigned arm, boost::system::error_code ec);
+    void onDeadline(boost::system::error_code ec);
+    void onRateCheck(std::uint64_t before, boost::system::error_code ec);
+    void armRateCheck();
+    // Ends the download with timed_out, handing on what the read in flight placed.
+    void giveUp();
+    // The body bytes received so far, those of the read in flight included.
+    std::uint64_t transferred() const;
     void restartTimer(std::int64_t ms);
     bool onRedirect(const std::string& location);
     // False when the sink or the decoders failed: the download is over then.
@@ -121,6 +133,8 @@ private:
     std::uint64_t received_ = 0;
     std::int64_t interruptOnFinishRange_ = 0;
     bool interruptOnHeaders_ = false;
+    bool page_ = false;
+    bool deadlineArmed_ = false;
     // Counts the arming of the time-out timer, so that an expiry already queued
     // when the timer was stopped or re-armed is known for stale.
     unsigned timerArms_ = 0;

@@ -24,11 +24,13 @@ public:
     }
 
     // Keeps the first error: of the open, or of a body that broke after a good
-    // header, or the refusal of a URL that never opened. The later Finished of
-    // an interrupted step only repeats what a time-out already said.
+    // header, or the refusal of a URL that never opened. The later Opened or
+    // Finished of an interrupted step only repeats, as operation_aborted, what a
+    // time-out already said.
     bool onEvent(HttpDownloaderEvent::Event event, const error_code& ec) {
         if (event == HttpDownloaderEvent::Opened) {
-            error = ec;
+            if (!error)
+                error = ec;
         } else if (event == HttpDownloaderEvent::Finished && !error && ec && ec != boost::asio::error::eof) {
             error = ec;
         }
@@ -93,6 +95,7 @@ error_code HttpRequest::Perform() {
         [impl](HttpDownloaderEvent::Event event, const error_code& ec) { return impl->onEvent(event, ec); },
         d.session);
     engine->method(d.method);
+    engine->setPageLimits();
     engine->SetHeaders(d.requestHeaders);
     if (d.interruptOnHeaders)
         engine->setOption("interruptOnHeaders", "1");

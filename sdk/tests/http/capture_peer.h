@@ -1,5 +1,5 @@
 #pragma once
-// A peer of one connection on 127.0.0.1, run by the test itself where the
+// A peer of one connection on the loopback, run by the test itself where the
 // test must know what a client sent, or when: it records every byte it
 // receives, answers the first request head with a given reply, and keeps the
 // connection open until the test lets it go or the client closes.
@@ -23,9 +23,11 @@ namespace qmtest {
 class CapturePeer {
 public:
     // `reply` goes out once a request head has arrived; an empty reply sends nothing.
-    explicit CapturePeer(std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n")
+    // `address` is a loopback address to listen on ("::1" for IPv6).
+    explicit CapturePeer(std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n",
+                         const std::string& address = "127.0.0.1")
         : reply_(std::move(reply)),
-          acceptor_(io_, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0)),
+          acceptor_(io_, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address(address), 0)),
           thread_([this] { serve(); }) {}
 
     ~CapturePeer() {

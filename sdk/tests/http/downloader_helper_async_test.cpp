@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "closed_port.h"
+#include "hostile_responses.h"
 #include "http/http_application_context.h"
 #include "http/http_error_categories.h"
 #include "io_wait.h"
@@ -124,3 +125,64 @@ TEST(DownloaderHelperAsync, AContextTornDownMidDownloadLeavesNothingBehind) {
     }
     EXPECT_FALSE(called);
 }
+
+namespace {
+
+// The same answers as the blocking download sees, with the same outcomes.
+class DownloaderHelperAsyncHostile : public ::testing::TestWithParam<qmtest::HostileResponse> {};
+
+TEST_P(DownloaderHelperAsyncHostile, SucceedsOnlyWithTheWholeBody) {
+    const qmtest::HostileResponse& c = GetParam();
+    HttpApplicationContext context({});
+    const Outcome outcome = fetch(context, c.url());
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.ok, !c.error);
+    EXPECT_EQ(outcome.response.error, c.error) << outcome.response.error.message();
+    if (c.body != nullptr) {
+        EXPECT_EQ(outcome.response.content, c.body);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripted, DownloaderHelperAsyncHostile, ::testing::ValuesIn(qmtest::hostileResponses()),
+                         [](const ::testing::TestParamInfo<qmtest::HostileResponse>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+
+namespace {
+
+class DownloaderHelperAsyncLimits : public ::testing::TestWithParam<qmtest::PageLimitCase> {};
+
+TEST_P(DownloaderHelperAsyncLimits, EndsWithTheBoundsCause) {
+    const qmtest::PageLimitCase& c = GetParam();
+    HttpApplicationContext context({});
+    c.configure(*context.connectionSettings());
+    const Outcome outcome = fetch(context, c.url());
+    EXPECT_EQ(outcome.ok, !c.error);
+    EXPECT_EQ(outcome.response.error, c.error) << outcome.response.error.message();
+    EXPECT_LE(outcome.response.content.size(), context.connectionSettings()->maxBodyBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, DownloaderHelperAsyncLimits, ::testing::ValuesIn(qmtest::pageLimitCases()),
+                         [](const ::testing::TestParamInfo<qmtest::PageLimitCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// An open that fails before any response ends the download with its own cause,
+// not with the failed read of a body that never came.
+TEST(DownloaderHelperAsync, AFailedOpenReportsItsCause) {
+    const std::string badHeader =
+        qmtest::hostile::scenario("bad-status-line", "HTTP/1.1 two hundred OK\r\nContent-Length: 0\r\n\r\n");
+    for (const std::string& url : {peers().url("nginx", "https_untrusted", "/hello.txt"), badHeader}) {
+        SCOPED_TRACE(url);
+        HttpApplicationContext context({});
+        const Outcome outcome = fetch(context, url);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(outcome.response.error);
+        EXPECT_EQ(outcome.response.error, *outcome.response.httpError) << outcome.response.error.message();
+        EXPECT_NE(outcome.response.error, boost::asio::error::not_connected);
+    }
+}
+
+}  // namespace

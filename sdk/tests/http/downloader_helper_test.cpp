@@ -13,6 +13,7 @@
 
 #include "capture_peer.h"
 #include "gated_peer.h"
+#include "hostile_responses.h"
 #include "http/http_application_context.h"
 #include "http/http_connection_settings.h"
 #include "http/http_error_categories.h"
@@ -142,6 +143,78 @@ TEST(DownloaderHelper, CancelEndsTheRunningDownloadAndLaterOnes) {
     EXPECT_FALSE(helper.DownloadPage(peer.url("/later")));
     EXPECT_EQ(helper.GetLastError(), boost::asio::error::operation_aborted);
     EXPECT_EQ(peer.steps(), std::vector<qmtest::GatedPeer::Step>{qmtest::GatedPeer::Arrived});
+}
+
+}  // namespace
+
+namespace {
+
+// Success only for a body read to the end of its framing and decoded whole;
+// every other answer fails with the error that names its cause.
+class DownloaderHelperHostile : public ::testing::TestWithParam<qmtest::HostileResponse> {};
+
+TEST_P(DownloaderHelperHostile, SucceedsOnlyWithTheWholeBody) {
+    const qmtest::HostileResponse& c = GetParam();
+    HttpDownloaderHelper helper = plainHelper();
+    auto download = std::async(std::launch::async, [&] { return helper.DownloadPage(c.url()); });
+    ASSERT_EQ(download.wait_for(qmtest::kGenerous), std::future_status::ready) << "the download never ended";
+    EXPECT_EQ(download.get(), !c.error);
+    EXPECT_EQ(helper.GetLastError(), c.error) << helper.GetLastError().message();
+    if (c.body != nullptr) {
+        EXPECT_EQ(helper.GetContent(), c.body);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripted, DownloaderHelperHostile, ::testing::ValuesIn(qmtest::hostileResponses()),
+                         [](const ::testing::TestParamInfo<qmtest::HostileResponse>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+
+namespace {
+
+class DownloaderHelperLimits : public ::testing::TestWithParam<qmtest::PageLimitCase> {};
+
+TEST_P(DownloaderHelperLimits, EndsWithTheBoundsCause) {
+    const qmtest::PageLimitCase& c = GetParam();
+    auto settings = boost::make_shared<HttpConnectionSettings>();
+    c.configure(*settings);
+    HttpDownloaderHelper helper(settings, HttpHeaders(), {});
+    EXPECT_EQ(helper.DownloadPage(c.url()), !c.error);
+    EXPECT_EQ(helper.GetLastError(), c.error) << helper.GetLastError().message();
+    EXPECT_LE(helper.GetContent().size(), settings->maxBodyBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, DownloaderHelperLimits, ::testing::ValuesIn(qmtest::pageLimitCases()),
+                         [](const ::testing::TestParamInfo<qmtest::PageLimitCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+
+namespace {
+
+// An IPv6 literal is connected to without its brackets, which only the Host
+// field keeps; TLS sends no SNI for it (an address is no host name).
+TEST(DownloaderHelper, ReachesAnIpv6Literal) {
+    qmtest::CapturePeer plain("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", "::1");
+    HttpDownloaderHelper helper = plainHelper();
+    const std::string authority = "[::1]:" + plain.service();
+    EXPECT_TRUE(helper.DownloadPage("http://" + authority + "/v6")) << helper.GetLastError().message();
+    EXPECT_EQ(helper.GetContent(), "ok");
+    EXPECT_NE(plain.received().find("Host: " + authority + "\r\n"), std::string::npos);
+
+    // A peer that never answers the handshake: what matters is what the client sent.
+    qmtest::CapturePeer secure("", "::1");
+    auto settings = boost::make_shared<HttpConnectionSettings>();
+    settings->openTimeoutMs = 1000;
+    HttpDownloaderHelper tls(settings, HttpHeaders(), {});
+    EXPECT_FALSE(tls.DownloadPage("https://[::1]:" + secure.service() + "/v6"));
+    EXPECT_EQ(tls.GetLastError(), boost::asio::error::timed_out) << tls.GetLastError().message();
+    const std::string hello = secure.received();
+    EXPECT_FALSE(hello.empty());
+    EXPECT_EQ(hello.find("::1"), std::string::npos);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 
 #include "download_run.h"
 #include "encoder.h"
+#include "gated_peer.h"
 #include "http/http_error_categories.h"
 #include "loopback_names.h"
 #include "peers.h"
@@ -363,6 +364,49 @@ TEST_F(DownloaderTest, SlowButLiveLinkDoesNotTimeOut) {
     ASSERT_TRUE(download.run());
     EXPECT_EQ(download.log->first(Event::Finished), boost::asio::error::eof);
     EXPECT_TRUE(download.body() == body);
+}
+
+// A download into a file keeps no body in memory: no size cap holds it, but a
+// peer that trickles less than the minimum in a period loses it, however often
+// each byte restarts the read time-out.
+TEST_F(DownloaderTest, FileDownloadsAreBoundByRateNotBySize) {
+    Download large(io_.io(), peers().url("nginx", "http", "/pattern/100000.bin"), {},
+                   [](HttpConnectionSettings& s) { s.maxBodyBytes = 1000; });
+    ASSERT_TRUE(large.run());
+    EXPECT_EQ(large.log->first(Event::Finished), boost::asio::error::eof);
+    EXPECT_EQ(large.body().size(), 100000u);
+
+    const std::string body(100000, 'r');
+    const std::string path = peers().add_scenario(
+        "dribbles", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    Download slow(io_.io(), peers().url("scripted", "http", path + "?piece=10&pause=200"), {},
+                  [](HttpConnectionSettings& s) {
+                      s.minTransferBytes = 1024;
+                      s.minTransferWindowMs = 1000;
+                  });
+    ASSERT_TRUE(slow.run());
+    EXPECT_EQ(slow.log->first(Event::Finished), boost::asio::error::timed_out);
+    EXPECT_EQ(slow.body(), body.substr(0, slow.body().size()));
+}
+
+// A cancel that comes while one hop of a redirect is closing applies to the hop
+// after it: that one is never opened (it would wait on the silent peer with no
+// time-out left to end it).
+TEST_F(DownloaderTest, CancelBetweenRedirectHopsEndsTheDownload) {
+    qmtest::GatedPeer silent;
+    const std::string path = peers().add_scenario(
+        "to-silent", "HTTP/1.1 302 Found\r\nLocation: " + silent.url("/held") + "\r\nContent-Length: 0\r\n\r\n");
+    std::shared_ptr<Download> download;
+    download = std::make_shared<Download>(io_.io(), peers().url("scripted", "http", path),
+                                          [&download](Event::Event e, const error_code&) {
+                                              if (e == Event::Redirected)
+                                                  download->engine->Cancel();
+                                              return true;
+                                          });
+    ASSERT_TRUE(download->run());
+    EXPECT_EQ(download->log->first(Event::Finished), boost::asio::error::operation_aborted);
+    EXPECT_EQ(download->log->count(Event::Redirected), 1u);
+    EXPECT_TRUE(silent.steps().empty());
 }
 
 std::string slowUrl(int rate) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "closed_port.h"
+#include "hostile_responses.h"
 #include "media/media_test_support.h"
 #include "peers.h"
 
@@ -65,6 +66,23 @@ TEST(FetchTool, FailuresExitNonZero) {
     for (const char* mode : {"--sync ", "--async "}) {
         for (const auto& [arguments, status] : cases)
             EXPECT_EQ(qmtest::run(fetch(mode + arguments) + " 2>/dev/null").status, status) << mode << arguments;
+    }
+}
+
+// Each hostile answer ends the tool in good time, non-zero, with its cause on standard error.
+TEST(FetchTool, HostileAnswersEndWithTheirCause) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {peers().url("nginx", "http", "/redirect/loop"), "more than 20 redirects (Found)"},
+        {qmtest::hostile::codingWithStrayBytes(), "the body does not decode (Bad address)"},
+        {qmtest::hostile::tlsCutLength(), "stream truncated"},
+        {qmtest::hostile::gzipThenChunked(), "bad Transfer-Encoding"},
+    };
+    for (const char* mode : {"--sync ", "--async "}) {
+        for (const auto& [url, cause] : cases) {
+            const auto result = qmtest::run("timeout 60 " + fetch(mode + qmtest::quoted(url)) + " 2>&1 >/dev/null");
+            EXPECT_EQ(result.status, 1) << mode << url;
+            EXPECT_NE(result.out.find("http_fetch: " + cause + "\n"), std::string::npos) << mode << url << result.out;
+        }
     }
 }
 

@@ -13,6 +13,8 @@
 #include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
+#include <boost/beast/core/string.hpp>
+#include <boost/optional/optional.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/verb.hpp>
 #include <boost/beast/http/write.hpp>
@@ -74,7 +76,7 @@ public:
         guardedStep(
             handedOff_,
             [&] {
-                headerParser_ = &boost::beast::allocate_stable<HeaderParser>(*this);
+                parserSlot_ = &boost::beast::allocate_stable<boost::optional<HeaderParser>>(*this);
                 logger_.write(severity::trace, "starting coro");
                 if (!owner_) {
                     logger_.write(severity::warning, "bad owner, target = ", detail::withoutQuery(target_));
@@ -82,9 +84,7 @@ public:
                     this->complete(false, boost::system::error_code(boost::asio::error::bad_descriptor));
                     return;
                 }
-                // The body is streamed into the caller's buffers, so its size needs no limit.
-                headerParser_->body_limit(boost::none);
-                headerParser_->header_limit(kHeaderLimit);
+                newParser();
                 step({});
             },
             [&](boost::system::error_code ec) { finish(ec); });
@@ -124,14 +124,31 @@ private:
                 if (ec)
                     break;
                 owner_->buffer_.consume(owner_->buffer_.size());
-                headerParser_->eager(false);
-                BOOST_ASIO_CORO_YIELD {
-                    handedOff_ = true;
-                    boost::beast::http::async_read_header(stream_, owner_->buffer_, *headerParser_, std::move(*this));
+                for (;;) {
+                    headerParser_->eager(false);
+                    BOOST_ASIO_CORO_YIELD {
+                        handedOff_ = true;
+                        boost::beast::http::async_read_header(stream_, owner_->buffer_, *headerParser_,
+                                                              std::move(*this));
+                    }
+                    if (ec)
+                        break;
+                    logger_.write(severity::trace, "got response:\n", traceText(headerParser_->get().base()));
+                    // An interim response (100 Continue and the like) has no body and
+                    // comes before the real one, in the same buffer.
+                    if (!isInterim(headerParser_->get().result_int()))
+                        break;
+                    if (++interims_ > kInterimLimit) {
+                        ec = boost::beast::http::error::bad_status;
+                        break;
+                    }
+                    newParser();
                 }
                 if (ec)
                     break;
-                logger_.write(severity::trace, "got response:\n", traceText(headerParser_->get().base()));
+                checkFraming(ec);
+                if (ec)
+                    break;
                 {
                     // Readers of the header take the mutex; the body parser takes over the
                     // parsed header and the limits.
@@ -145,14 +162,49 @@ private:
         }
     }
 
+    static bool isInterim(unsigned status) {
+        return status >= 100 && status < 200 && status != 101;
+    }
+
+    void newParser() {
+        parserSlot_->emplace();
+        headerParser_ = &**parserSlot_;
+        // The body is streamed into the caller's buffers, so its size needs no limit.
+        headerParser_->body_limit(boost::none);
+        headerParser_->header_limit(kHeaderLimit);
+        if (head_)
+            headerParser_->skip(true);
+    }
+
+    // A body framed by a transfer coding other than one final "chunked" cannot be
+    // read: delivered as it came, the coding (or the chunk framing) would pass for
+    // the body.
+    void checkFraming(boost::system::error_code& ec) {
+        const auto fields = headerParser_->get().base().equal_range(boost::beast::http::field::transfer_encoding);
+        // A response without a body (to HEAD, a 204 or a 304) reads nothing by it.
+        if (fields.first == fields.second || headerParser_->is_done())
+            return;
+        std::string codings;
+        for (auto field = fields.first; field != fields.second; ++field)
+            codings.append(field->value().data(), field->value().size()).append(",");
+        codings.pop_back();
+        const auto first = codings.find_first_not_of(" \t");
+        const auto last = codings.find_last_not_of(" \t");
+        if (first == std::string::npos ||
+            !boost::beast::iequals(boost::beast::string_view(codings).substr(first, last + 1 - first), "chunked"))
+            ec = boost::beast::http::error::bad_transfer_encoding;
+    }
+
     void prepareRequest(boost::system::error_code& ec) {
         HttpRequest request = makeRequest(target_, owner_->options_, owner_->transparent_ == false,
                                           read_headers::DefaultPort<Stream>::value(), ec);
         if (ec)
             return;
         // A response to HEAD has no body, whatever its length field says.
-        if (request.method() == boost::beast::http::verb::head)
+        if (request.method() == boost::beast::http::verb::head) {
+            head_ = true;
             headerParser_->skip(true);
+        }
         request_ = &boost::beast::allocate_stable<HttpRequest>(*this, std::move(request));
     }
 
@@ -167,7 +219,13 @@ private:
     boost::shared_ptr<HttpBase> owner_;
     Stream& stream_;
     std::string target_;
+    // Interim responses read before the final one; past the limit the peer is refused.
+    static constexpr unsigned kInterimLimit = 16;
+
+    boost::optional<HeaderParser>* parserSlot_ = nullptr;
     HeaderParser* headerParser_ = nullptr;
+    unsigned interims_ = 0;
+    bool head_ = false;
     HttpRequest* request_ = nullptr;
     logger_t<false> logger_;
     bool resumed_ = false;
