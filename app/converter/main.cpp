@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     context.userAgent(
         "Mozilla/5.0 (Windows NT 6.3; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/33.0.1750.117 "
         "Safari/537.36");
+    // A redirect loop would otherwise go on until the open time-out.
+    context.connectionSettings()->maxRedirects = 20;
     auto mainView = QStringLiteral("qrc:/qml/Main.qml");
     auto pool = QSharedPointer<quillmark::http::HttpRequestsPool>::create(context, 20);
     Audrel::AppInitializer initializer(mainView, desc, context, pool);

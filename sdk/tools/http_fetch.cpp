@@ -1,7 +1,7 @@
 // http_fetch [--sync|--async] [-v] URL
 //
 // Fetches one URL through the HTTP client with its default connection
-// settings, blocking on this thread (--sync, the default) or through a
+// settings but for the program's redirect limit, blocking on this thread (--sync, the default) or through a
 // download on the HTTP context's I/O thread (--async). The body goes to standard output (decompressed); with -v the
 // status line, the header fields and the client's warnings go to standard
 // error. Exit status: 0 when a 2xx response was read whole, 1 when the
@@ -27,9 +27,13 @@
 #include "http/http_downloader_helper.h"
 #include "http/http_downloader_helper_async.h"
 #include "http/http_error_categories.h"
+#include "http/http_headers.h"
 #include "tool_support.h"
 
 namespace {
+
+// As the program sets it: a redirect loop ends at once instead of at the deadline.
+constexpr std::size_t kMaxRedirects = 20;
 
 int usage() {
     std::cerr << "usage: http_fetch [--sync|--async] [-v] URL\n";
@@ -56,6 +60,20 @@ void printHeader(const quillmark::http::HttpSimpleResponse& response) {
     std::cerr << '\n';
 }
 
+// The error's own text, with the cause where the code alone hides it.
+std::string failure(const quillmark::http::HttpSimpleResponse& response) {
+    const std::string text = response.error.message();
+    // A redirect status reaches the end only past the redirect limit.
+    const unsigned status = statusOf(response);
+    if (status >= 300 && status < 400 && response.error.category() == quillmark::http::get_http_error_category() &&
+        !quillmark::http::GetHttpHeaderValue(response.headers, "Location").empty())
+        return "more than " + std::to_string(kMaxRedirects) + " redirects (" + text + ")";
+    // What the library reports for a body its decoders refuse.
+    if (response.error == boost::system::errc::bad_address)
+        return "the body does not decode (" + text + ")";
+    return text;
+}
+
 bool writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -71,8 +89,9 @@ bool writeAll(int fd, const std::string& bytes) {
 
 // Success only for a 200 whose body was read whole.
 bool fetchSync(const std::string& url, quillmark::http::HttpSimpleResponse& response) {
-    quillmark::http::HttpDownloaderHelper helper(boost::make_shared<quillmark::http::HttpConnectionSettings>(),
-                                                 quillmark::http::HttpHeaders(), {});
+    const auto settings = boost::make_shared<quillmark::http::HttpConnectionSettings>();
+    settings->maxRedirects = kMaxRedirects;
+    quillmark::http::HttpDownloaderHelper helper(settings, quillmark::http::HttpHeaders(), {});
     const bool ok = helper.DownloadPage(url);
     response = helper.GetResponse();
     return ok;
@@ -80,6 +99,7 @@ bool fetchSync(const std::string& url, quillmark::http::HttpSimpleResponse& resp
 
 bool fetchAsync(const std::string& url, quillmark::http::HttpSimpleResponse& response) {
     quillmark::http::HttpApplicationContext context({});
+    context.connectionSettings()->maxRedirects = kMaxRedirects;
     std::promise<bool> done;
     quillmark::http::HttpDownloaderHelperAsync::create(context)->DownloadPage(
         [&](boost::shared_ptr<quillmark::http::HttpDownloaderHelperAsync> self, bool ok) {
@@ -133,7 +153,7 @@ int main(int argc, char** argv) {
     const bool written = writeAll(body, response.content);
     ::close(body);
     if (!ok) {
-        std::cerr << "http_fetch: " << response.error.message() << '\n';
+        std::cerr << "http_fetch: " << failure(response) << '\n';
         return 1;
     }
     return written ? 0 : 1;
