@@ -10,6 +10,7 @@
 #include "converter/app_initializer.h"
 #include "converter/product_description.h"
 #include "http/http_application_context.h"
+#include "http/http_connection_settings.h"
 #include "http/http_requests_pool.h"
 #include "media/quillmark_initialize.h"
 
