@@ -232,6 +232,7 @@ std::vector<BadBody> badBodies() {
         // Stray bytes after a coding's end, which would stay in the chain for ever.
         {"deflate", encoder.encode(plain, {"zlib"}) + "stray"},
         {"deflate, gzip", encoder.encode(encoder.encode("short", {"zlib"}) + "stray bytes", {"gzip"})},
+        {"deflate, gzip", encoder.encode(encoder.encode("short", {"zlib"}) + std::string(10000, '\0'), {"gzip"})},
         {"deflate, gzip", encoder.encode(encoder.encode(plain, {"zlib"}) + plain, {"gzip"})},
         {"gzip, deflate", encoder.encode(encoder.encode(plain, {"gzip"}) + "stray", {"zlib"})},
     };

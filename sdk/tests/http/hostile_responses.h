@@ -108,10 +108,11 @@ inline std::string tlsDroppedBeforeAnswer() {
     return scenario("tls-dropped", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", "https", cutAt(0));
 }
 
-// The inner zlib stream ends, stray bytes follow inside the gzip member.
+// The inner zlib stream ends, and stray bytes follow inside the gzip member:
+// more of them than the gzip decoder's output buffer holds, in under 100 bytes.
 inline std::string codingWithStrayBytes() {
     const Encoder encoder;
-    const std::string inner = encoder.encode(kPlain, {"zlib"}) + "stray bytes after the end";
+    const std::string inner = encoder.encode(kPlain, {"zlib"}) + std::string(10000, '\0');
     return scenario("stray-bytes", withLength("Content-Encoding: deflate, gzip\r\n", encoder.encode(inner, {"gzip"})));
 }
 
