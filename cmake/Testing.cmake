@@ -110,3 +110,34 @@ function(qm_add_qtest_dir library)
       TIMEOUT 300)
   endforeach()
 endfunction()
+
+# qm_add_fuzz_target(<library> <target> SOURCES <files...> LIBS <targets...>
+#                    [INCLUDES <folders...>])
+#
+# A target that exports LLVMFuzzerTestOneInput. In a fuzz tree (QM_FUZZ, clang;
+# see scripts/fuzz.sh) it links libFuzzer's main. Otherwise it links the replay
+# driver instead, is built by <library>_tests (so that every pass compiles it),
+# and replays its regression corpus, the folder corpus/<target> beside it, as
+# the test <library>.<target> with the labels <library> and fuzz.
+function(qm_add_fuzz_target library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  target_include_directories(${target} PRIVATE ${ARG_INCLUDES})
+  if(QM_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    return()
+  endif()
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/sdk/tests/support/fuzz_replay_main.cpp)
+  if(NOT TARGET ${library}_tests)
+    add_custom_target(${library}_tests)
+  endif()
+  add_dependencies(${library}_tests ${target})
+  add_test(NAME ${library}.${target} COMMAND ${target} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${target})
+  # The time-out is the hang guard: every input replays within a second or two.
+  set_tests_properties(${library}.${target} PROPERTIES
+    LABELS "${library};fuzz"
+    ENVIRONMENT "${QM_TEST_ENVIRONMENT}"
+    TIMEOUT 60)
+endfunction()

@@ -42,6 +42,14 @@ void require(bool condition, const char* what) {
     }
 }
 
+// Beast's test stream with the is_open() of a socket, which the header step asks
+// between its steps. Nothing closes the stream while the steps run.
+class TestStream : public boost::beast::test::stream {
+public:
+    using boost::beast::test::stream::stream;
+    bool is_open() const { return true; }
+};
+
 class FuzzStream : public HttpBase, public boost::enable_shared_from_this<FuzzStream> {
 public:
     FuzzStream(boost::asio::io_context& io, const OptionsTree& options) : HttpBase(options), client(io), server(io) {
@@ -51,8 +59,8 @@ public:
 
     boost::shared_ptr<HttpBase> trackingPtr() override { return shared_from_this(); }
 
-    boost::beast::test::stream client;
-    boost::beast::test::stream server;
+    TestStream client;
+    TestStream server;
 };
 
 // How often a handler ran, and with what.
@@ -84,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stream->client.close_remote();
 
     Calls open;
-    HttpBase::ReadHeadersCoro<std::function<void(error_code)>, boost::beast::test::stream>(
+    HttpBase::ReadHeadersCoro<std::function<void(error_code)>, TestStream>(
         [&](error_code ec) {
             ++open.count;
             open.ec = ec;
