@@ -152,8 +152,9 @@ private:
     void parse(const QByteArray& data, bool silent);
     void parsed(const detail::FeedOutcome& outcome, const QByteArray& data, bool silent);
     void download(bool automatic);
-    // `event` is the downloader's final event; `digest` the MD5 of the bytes written.
-    void downloadFinished(quint64 run, int event, const QString& digest, bool automatic);
+    // `event` is the downloader's final event; `digest` the MD5 of the bytes written;
+    // `tooLong` whether the archive went past the size it may have.
+    void downloadFinished(quint64 run, int event, const QString& digest, bool tooLong, bool automatic);
     void verify(const QString& digest, bool automatic);
     void decompress(bool automatic);
     void extractReported(quint64 run, int percent, const QString& errorText);
