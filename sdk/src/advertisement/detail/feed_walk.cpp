@@ -1,7 +1,6 @@
 #include "advertisement/detail/feed_walk.h"
 
 #include <cstdint>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -79,9 +78,9 @@ std::vector<std::shared_ptr<context>> walk_feed(std::istream& feed, const std::s
                                                 const std::string& version, const std::string& region,
                                                 const std::string& locale) {
     // One byte past the bound is enough to refuse the feed.
-    std::string text;
-    for (std::istreambuf_iterator<char> at(feed), end; at != end && text.size() <= max_feed_bytes; ++at)
-        text.push_back(*at);
+    std::string text(max_feed_bytes + 1, '\0');
+    feed.read(&text[0], std::streamsize(text.size()));
+    text.resize(std::size_t(feed.gcount()));
     check_feed_bounds(text);
     std::istringstream bounded(std::move(text));
     ptree document;
