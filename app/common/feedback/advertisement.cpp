@@ -1,9 +1,9 @@
 #include "feedback/advertisement.h"
 
-#include <vector>
-
+#include <QBuffer>
 #include <QFutureWatcher>
 #include <QImage>
+#include <QImageReader>
 #include <QLocale>
 #include <QStringList>
 #include <QThreadPool>
@@ -24,12 +24,17 @@ namespace Feedback {
 
 namespace {
 
-// The outcome of one banner download; no bytes unless `ok`.
+// The outcome of one banner download; a null banner when the bytes were no
+// picture the panel could show, or unless `ok`.
 struct InternalAd {
     bool ok = false;
     std::shared_ptr<quillmark::advertisement::instance> ad;
-    std::shared_ptr<std::vector<unsigned char>> bytes;
+    QImage banner;
 };
+
+// Far more than the panel shows; a picture may declare any size in a few bytes.
+constexpr int maxBannerSide = 4096;
+constexpr qint64 maxBannerPixels = 16 * 1024 * 1024;
 
 QWeakPointer<Advertisement> singleton;
 std::function<QDateTime()> clock;
@@ -40,6 +45,20 @@ QDateTime now() {
 
 QString bannerUrlOf(const quillmark::advertisement::instance& instance) {
     return QString::fromStdString(instance.banner_url());
+}
+
+// Decoded here, on the pool, and only when the declared size is one the panel
+// could show: the decoder would otherwise take gigabytes and seconds.
+QImage bannerOf(const std::string& bytes) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), int(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > maxBannerSide || size.height() > maxBannerSide ||
+        qint64(size.width()) * size.height() > maxBannerPixels)
+        return QImage();
+    return reader.read();
 }
 
 InternalAd getAd(const quillmark::http::HttpApplicationContext& context,
@@ -53,19 +72,12 @@ InternalAd getAd(const quillmark::http::HttpApplicationContext& context,
         quillmark::http::HttpDownloaderHelper downloader(context);
         if (!downloader.DownloadPage(result.ad->banner_url(), false))
             return result;
-        const std::string& body = downloader.GetContent();
-        result.bytes = std::make_shared<std::vector<unsigned char>>(body.begin(), body.end());
+        result.banner = bannerOf(downloader.GetContent());
         result.ok = true;
     } catch (...) {
         Base::Log::info(QStringLiteral("Feedback"), QStringLiteral("getAd error - exception handled during loading"));
     }
     return result;
-}
-
-QPixmap bannerOf(const std::vector<unsigned char>& bytes) {
-    if (bytes.empty())
-        return QPixmap();
-    return QPixmap::fromImage(QImage::fromData(bytes.data(), int(bytes.size())));
 }
 
 }  // namespace
@@ -163,7 +175,7 @@ void Advertisement::internalRetreived() {
     // A failed download caches nothing, so the next request for the ad tries again.
     if (!result.ok || !result.ad)
         return;
-    const QPixmap banner = result.bytes ? bannerOf(*result.bytes) : QPixmap();
+    const QPixmap banner = QPixmap::fromImage(result.banner);
     m_banners.insert(bannerUrlOf(*result.ad), banner);
     announce(*result.ad, banner);
 }

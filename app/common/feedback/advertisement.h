@@ -5,8 +5,9 @@
 // from the third launch on and not too often (see ad_throttle.h).
 //
 // Made by initialize() and reached through instance(); GUI thread. Banners are
-// downloaded on Qt's global thread pool once per banner address and kept for
-// the life of the service. A failed feed leaves the service without ads for
+// downloaded and decoded on Qt's global thread pool once per banner address
+// and kept for the life of the service; a picture larger than the panel could
+// show is refused before decoding and kept as a null banner. A failed feed leaves the service without ads for
 // the run.
 
 #include <functional>

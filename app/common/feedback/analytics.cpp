@@ -15,13 +15,14 @@ namespace Feedback {
 namespace {
 
 // Read when a service is made, so that the environment of that moment counts.
+// The hits carry the client id: never in clear by default.
 QString quillmarkUrl() {
     return WebServices::address("QM_ANALYTICS_URL",
-                                QStringLiteral("http://analytics.%1:8018/collect").arg(WebServices::domain));
+                                QStringLiteral("https://analytics.%1:8018/collect").arg(WebServices::domain));
 }
 
 QString googleUrl() {
-    return WebServices::address("QM_PUBLIC_ANALYTICS_URL", QStringLiteral("http://www.google-analytics.com/collect"));
+    return WebServices::address("QM_PUBLIC_ANALYTICS_URL", QStringLiteral("https://www.google-analytics.com/collect"));
 }
 
 const quillmark::http::HttpHeaders requestHeaders{{"User-Agent", "quillmark-analytics"},
@@ -57,10 +58,10 @@ Analytics::Analytics(const QSharedPointer<quillmark::http::HttpRequestsPool>& po
     QT_WARNING_DISABLE_DEPRECATED
     qsrand(uint(QDateTime::currentSecsSinceEpoch() % 2147483647));
     QT_WARNING_POP
-    if (backends.testFlag(QuillmarkBackend))
-        m_urls << quillmarkUrl();
-    if (backends.testFlag(GoogleBackend))
-        m_urls << googleUrl();
+    for (const Backend backend : {QuillmarkBackend, GoogleBackend}) {
+        if (backends.testFlag(backend))
+            m_urls << collectorAddress(backend);
+    }
 }
 
 Analytics::~Analytics() = default;
@@ -77,6 +78,10 @@ QSharedPointer<Analytics> Analytics::initialize(const QSharedPointer<quillmark::
 
 Analytics* Analytics::instance() {
     return analyticsSingleton.toStrongRef().data();
+}
+
+QString Analytics::collectorAddress(Backend backend) {
+    return backend == GoogleBackend ? googleUrl() : quillmarkUrl();
 }
 
 void Analytics::addEvent(const QString& category, const QString& action, const QString& label,

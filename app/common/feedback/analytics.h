@@ -44,6 +44,9 @@ public:
                                                 Backends backends);
     // Null before initialize() and once the owner has let go.
     static Analytics* instance();
+    // Where the hits for `backend` go: the variable's address when it is set,
+    // else the collector's own, over https. Read when a service is made.
+    static QString collectorAddress(Backend backend);
 
     // `async` false waits on this thread until every collector has answered or failed.
     Q_INVOKABLE static void addEvent(const QString& category, const QString& action, const QString& label = QString(),

@@ -17,6 +17,7 @@
 #include "base/log.h"
 #include "base/web_link.h"
 #include "core/make_shared_helper.h"
+#include "feedback/feed_document.h"
 #include "feedback/url_params.h"
 #include "http/http_downloader_helper.h"
 
@@ -70,7 +71,8 @@ Achievements loadAchievements(quillmark::http::HttpApplicationContext& context, 
             return achievements;
         QDomDocument document;
         const std::string& body = downloader.GetContent();
-        if (!document.setContent(QString::fromUtf8(body.data(), int(body.size())), false))
+        if (body.size() > std::size_t(maxFeedBytes) ||
+            !readFeedDocument(QString::fromUtf8(body.data(), int(body.size())), document).isEmpty())
             return achievements;
         // Walked from the last to the first, so of two with the same key the first in the document stays.
         const QDomElement root = document.documentElement();

@@ -3,13 +3,16 @@
 #include <boost/exception/diagnostic_information.hpp>
 
 #include <QDomDocument>
+#include <QFutureWatcher>
 #include <QSettings>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "base/dispatch.h"
 #include "base/version.h"
 #include "base/web_link.h"
 #include "core/base_logger.h"
+#include "feedback/feed_document.h"
 #include "http/http_requests_pool.h"
 
 namespace Feedback {
@@ -135,12 +138,45 @@ public:
     Logger() : Base::Logger<FeedbackChannel, MessageCenter, false, false>(std::false_type()) {}
 };
 
+namespace {
+
+// Reads only its arguments, so that it may run on a worker that outlives the centre.
+QList<Message> extract(const std::string& body, const QDateTime& now, const MessageCenterLaunchParams& params,
+                       Base::Logger<FeedbackChannel, MessageCenter, false, false>& logger) {
+    logger.write(severity::info, "extracting messages");
+    QList<Message> messages;
+    try {
+        QDomDocument document;
+        const QString refused = body.size() > std::size_t(maxFeedBytes)
+                                    ? QStringLiteral("feed larger than %1 bytes").arg(maxFeedBytes)
+                                    : readFeedDocument(QString::fromUtf8(body.data(), int(body.size())), document);
+        if (!refused.isEmpty())
+            logger.write(severity::warning, "feed not read: ", refused.toStdString());
+        const QDomElement root = document.documentElement();
+        for (QDomElement element = root.firstChildElement(QStringLiteral("message")); !element.isNull();
+             element = element.nextSiblingElement(QStringLiteral("message"))) {
+            if (!platformPasses(element, params.platform) || !datePasses(element, now) ||
+                !versionPasses(element, params.appVersion) || !launchPasses(element, params.runCount))
+                continue;
+            Message message = readMessage(element);
+            if (!message.id.isEmpty() && !message.content.isEmpty())
+                messages << std::move(message);
+        }
+    } catch (...) {
+        logger.write(severity::error, "xml parse exception: ", boost::current_exception_diagnostic_information(true));
+    }
+    logger.write(severity::info, "extracted ", messages.size(), " messages");
+    return messages;
+}
+
+}  // namespace
+
 MessageCenter::MessageCenter(const QSharedPointer<quillmark::http::HttpRequestsPool>& pool,
                              MessageCenterLaunchParams&& params, QObject* parent)
     : QObject(parent),
       m_pool(pool),
       m_params(std::move(params)),
-      m_logger(std::make_unique<Logger>()),
+      m_logger(std::make_shared<Logger>()),
       m_timer(new QTimer(this)) {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &MessageCenter::reload);
@@ -173,33 +209,21 @@ void MessageCenter::handleResponse(const quillmark::http::HttpSimpleResponse& re
         return;
     }
     m_logger->write(severity::info, "downloaded");
-    const QDateTime now = QDateTime::currentDateTime();
-    const bool wentThrough = processMessages(extractMessages({response.content, now}));
-    m_timer->start(wentThrough ? nextFetchMs : moreWaitingMs);
+    // The feed is network content: its reading must never hold up the window.
+    auto* watcher = new QFutureWatcher<QList<Message>>(this);
+    connect(watcher, &QFutureWatcher<QList<Message>>::finished, this, [this, watcher] {
+        const QList<Message> messages = watcher->result();
+        watcher->deleteLater();
+        m_timer->start(processMessages(messages) ? nextFetchMs : moreWaitingMs);
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [body = response.content, now = QDateTime::currentDateTime(), params = m_params, logger = m_logger] {
+            return extract(body, now, params, *logger);
+        }));
 }
 
 QList<Message> MessageCenter::extractMessages(MessageProcessParams&& params) const {
-    m_logger->write(severity::info, "extracting messages");
-    QList<Message> messages;
-    try {
-        QDomDocument document;
-        if (document.setContent(QString::fromUtf8(params.body.data(), int(params.body.size())), false)) {
-            const QDomElement root = document.documentElement();
-            for (QDomElement element = root.firstChildElement(QStringLiteral("message")); !element.isNull();
-                 element = element.nextSiblingElement(QStringLiteral("message"))) {
-                if (!platformPasses(element, m_params.platform) || !datePasses(element, params.now) ||
-                    !versionPasses(element, m_params.appVersion) || !launchPasses(element, m_params.runCount))
-                    continue;
-                Message message = readMessage(element);
-                if (!message.id.isEmpty() && !message.content.isEmpty())
-                    messages << std::move(message);
-            }
-        }
-    } catch (...) {
-        m_logger->write(severity::error, "xml parse exception: ", boost::current_exception_diagnostic_information(true));
-    }
-    m_logger->write(severity::info, "extracted ", messages.size(), " messages");
-    return messages;
+    return extract(params.body, params.now, m_params, *m_logger);
 }
 
 bool MessageCenter::processMessages(const QList<Message>& messages) {

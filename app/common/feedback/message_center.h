@@ -8,7 +8,8 @@
 // after 6 hours otherwise.
 //
 // Lives and works in the GUI thread; the request runs on the pool's threads
-// and its result comes back through the dispatch wrapper.
+// and its result comes back through the dispatch wrapper. The feed is read
+// on Qt's global thread pool, within the bounds of feed_document.h.
 
 #include <memory>
 #include <string>
@@ -74,7 +75,8 @@ private:
 
     QSharedPointer<quillmark::http::HttpRequestsPool> m_pool;
     MessageCenterLaunchParams m_params;
-    std::unique_ptr<Logger> m_logger;
+    // Shared with the workers that read the feed.
+    std::shared_ptr<Logger> m_logger;
     QTimer* m_timer;
 };
 

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFutureWatcher>
 #include <QSettings>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "base/dispatch.h"
 #include "base/platform.h"
@@ -146,11 +148,8 @@ void Manager::check(bool silent) {
 }
 
 void Manager::checkFinished(const quillmark::http::HttpSimpleResponse& response, bool silent) {
-    if (m_cancelled->load()) {
-        m_logger->error(QStringLiteral("check cancelled"));
-        fail(CancelError, QString());
+    if (endCheckIfCancelled())
         return;
-    }
     // `error` is set only when the exchange itself broke, so the HTTP status
     // says nothing about it: the transport's own text does.
     if (response.error) {
@@ -165,6 +164,14 @@ void Manager::checkFinished(const quillmark::http::HttpSimpleResponse& response,
     parse(QByteArray::fromStdString(response.content), silent);
 }
 
+bool Manager::endCheckIfCancelled() {
+    if (!m_cancelled->load())
+        return false;
+    m_logger->error(QStringLiteral("check cancelled"));
+    fail(CancelError, QString());
+    return true;
+}
+
 void Manager::parse(const QByteArray& data, bool silent) {
     m_logger->info(QStringLiteral("parsing"));
     detail::FeedQuery query;
@@ -174,8 +181,25 @@ void Manager::parse(const QByteArray& data, bool silent) {
     query.silent = silent;
     query.skipVersion = QSettings().value(skipVersionKey).toString();
     query.canInstall = [] { return !detail::needAdmin() || Base::Shell::isAdmin(); };
-    const detail::FeedOutcome outcome = detail::readFeed(data, query);
 
+    // The feed is network content: its reading must never hold up the window.
+    // A reset meanwhile (the run's number moves on) drops the outcome.
+    const quint64 run = m_run;
+    auto* watcher = new QFutureWatcher<detail::FeedOutcome>(this);
+    connect(watcher, &QFutureWatcher<detail::FeedOutcome>::finished, this, [this, watcher, run, data, silent] {
+        const detail::FeedOutcome outcome = watcher->result();
+        watcher->deleteLater();
+        if (run != m_run || m_state != CheckingState)
+            return;
+        if (!endCheckIfCancelled())
+            parsed(outcome, data, silent);
+    });
+    watcher->setFuture(QtConcurrent::run([data, query] { return detail::readFeed(data, query); }));
+}
+
+void Manager::parsed(const detail::FeedOutcome& outcome, const QByteArray& data, bool silent) {
+    if (!outcome.refusal.isEmpty())
+        m_logger->info(QStringLiteral("feed not read: ") + outcome.refusal);
     switch (outcome.result) {
     case detail::FeedOutcome::NotXml:
     case detail::FeedOutcome::Broken:

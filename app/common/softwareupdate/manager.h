@@ -36,6 +36,7 @@ namespace SoftwareUpdate {
 namespace detail {
 template <class Owner>
 class UpdateLogger;
+struct FeedOutcome;
 }  // namespace detail
 
 class Manager : public QObject {
@@ -145,10 +146,15 @@ protected slots:
 
 private:
     void checkFinished(const quillmark::http::HttpSimpleResponse& response, bool silent);
+    // After cancel() the check ends with CancelError.
+    bool endCheckIfCancelled();
+    // Reads the feed on a worker; parsed() ends the check with its outcome.
     void parse(const QByteArray& data, bool silent);
+    void parsed(const detail::FeedOutcome& outcome, const QByteArray& data, bool silent);
     void download(bool automatic);
-    // `event` is the downloader's final event; `digest` the MD5 of the bytes written.
-    void downloadFinished(quint64 run, int event, const QString& digest, bool automatic);
+    // `event` is the downloader's final event; `digest` the MD5 of the bytes written;
+    // `tooLong` whether the archive went past the size it may have.
+    void downloadFinished(quint64 run, int event, const QString& digest, bool tooLong, bool automatic);
     void verify(const QString& digest, bool automatic);
     void decompress(bool automatic);
     void extractReported(quint64 run, int percent, const QString& errorText);

@@ -1,5 +1,7 @@
 // The download step of the manager and the check of the downloaded archive.
 
+#include <boost/make_shared.hpp>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -13,6 +15,7 @@
 #include "http/file_stream_lazy.h"
 #include "http/http_downloader_multi.h"
 #include "softwareupdate/detail/archive_check.h"
+#include "softwareupdate/detail/archive_download.h"
 #include "softwareupdate/detail/update_logger.h"
 #include "softwareupdate/detail/update_paths.h"
 #include "softwareupdate/manager.h"
@@ -40,6 +43,12 @@ void Manager::download(bool automatic) {
         fail(AutoUrlError, QString());
         return;
     }
+    // Nothing but a web address: a feed naming file:///dev/zero would fill the disk.
+    if (!detail::isArchiveAddressAllowed(m_patch.url, m_appCast)) {
+        m_logger->error(QStringLiteral("archive address refused: ") + m_patch.url);
+        fail(AutoUrlError, QStringLiteral("archive address refused"));
+        return;
+    }
     m_logger->info(QStringLiteral("downloading"));
     setState(DownloadingState);
     const quint64 run = ++m_run;
@@ -52,16 +61,19 @@ void Manager::download(bool automatic) {
     m_patchFile = Base::FileSystem::generateUniqueFilePath(directory);
     m_logger->info(QStringLiteral("update path ") + m_patchFile);
 
-    const boost::shared_ptr<quillmark::HashOutputStream> sink = quillmark::HashOutputStream::createMd5HashStream(
-        quillmark::http::CreateFileStream(QFile::encodeName(m_patchFile).toStdString(), 0));
+    // The archive is checked only once it is whole: until then, no more than it may have reaches the disk.
+    const auto bounded = boost::make_shared<detail::BoundedOutputStream>(
+        quillmark::http::CreateFileStream(QFile::encodeName(m_patchFile).toStdString(), 0),
+        detail::archiveSizeBound(m_patch.length));
+    const boost::shared_ptr<quillmark::HashOutputStream> sink = quillmark::HashOutputStream::createMd5HashStream(bounded);
     auto finished = Base::Dispatch::executableInContextThread(
-        this, [this, run, automatic](int event, const QString& digest) {
-            downloadFinished(run, event, digest, automatic);
+        this, [this, run, automatic](int event, const QString& digest, bool tooLong) {
+            downloadFinished(run, event, digest, tooLong, automatic);
         });
     // The event handler runs on the HTTP client's thread: it logs with a logger of its own.
     auto logger = std::make_shared<detail::UpdateLogger<Manager>>();
     const QString expected = m_patch.md5;
-    auto onEvent = [sink, finished, logger, expected](DownloadFileEvent event) {
+    auto onEvent = [sink, bounded, finished, logger, expected](DownloadFileEvent event) {
         if (event == DownloadFileEvent::Started || event == DownloadFileEvent::Paused)
             return;
         sink->close();
@@ -72,7 +84,7 @@ void Manager::download(bool automatic) {
             logger->info(expected.isEmpty() ? QStringLiteral("no expected hash")
                                             : QStringLiteral("expected hash ") + expected);
         }
-        finished(static_cast<int>(event), digest);
+        finished(static_cast<int>(event), digest, bounded->overflowed());
     };
     auto onProgress = Base::Dispatch::executableInContextThread(
         this, [this, run](unsigned long long received, unsigned long long total) {
@@ -83,7 +95,7 @@ void Manager::download(bool automatic) {
                                                           onEvent, onProgress, 0, quillmark::http::MaxUint64);
 }
 
-void Manager::downloadFinished(quint64 run, int event, const QString& digest, bool automatic) {
+void Manager::downloadFinished(quint64 run, int event, const QString& digest, bool tooLong, bool automatic) {
     if (run != m_run)
         return;
     // The downloader has ended: released, not cancelled.
@@ -97,7 +109,15 @@ void Manager::downloadFinished(quint64 run, int event, const QString& digest, bo
         fail(NetworkError, QStringLiteral("code %1").arg(QStringLiteral("unknown")));
         break;
     case DownloadFileEvent::WriteFailed:
-        fail(FileSystemError, QStringLiteral("can't create patch file"));
+        // What was written goes with the update folder.
+        if (tooLong) {
+            const QString failure =
+                QStringLiteral("archive larger than %1 bytes").arg(detail::archiveSizeBound(m_patch.length));
+            m_logger->error(QStringLiteral("archive refused: ") + failure);
+            fail(PatchFormatError, failure);
+        } else {
+            fail(FileSystemError, QStringLiteral("can't create patch file"));
+        }
         break;
     case DownloadFileEvent::Cancelled:
         m_logger->error(QStringLiteral("download cancelled"));

@@ -23,6 +23,8 @@ struct Patch {
     // "lzma" (a 7z archive) or "zip".
     QString type;
     QString md5;
+    // The archive's size in bytes as the enclosure declares it; 0 when it does not.
+    quint64 length = 0;
     // Base64 Ed25519 signature of the archive's bytes; the archive is refused without it.
     QString edSignature;
     // Shown only; never compared with the running system.

@@ -3,12 +3,14 @@
 #include <memory>
 
 #include <QEvent>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtTest>
 
 #include "http/http_application_context.h"
+#include "peak_memory.h"
 #include "png_bytes.h"
 #include "private_settings.h"
 #include "support/loopback_http_server.h"
@@ -56,6 +58,14 @@ private slots:
         for (const char* path : {"/banner.png", "/any.png", "/fresh.png", "/slow.png"})
             m_server->serve(path, 200, pngBytes(bannerSize, Qt::darkMagenta));
         m_server->serve("/text.png", 200, "not a picture");
+        const QByteArray huge = hugePng();
+        QVERIFY(huge.size() > 0 && huge.size() < 2 << 20);
+        m_server->serve("/huge.png", 200, huge);
+        m_server->serve("/wide.png", 200, pngBytes(QSize(4097, 1), Qt::darkMagenta));
+        m_server->serve("/deep.xml", 200, QByteArray("<ads>").repeated(30000));
+        m_server->serve("/entities.xml", 200,
+                        "<!DOCTYPE ads [<!ENTITY e \"" + QByteArray(100, 'e') + "\">]><ads>" +
+                            QByteArray("&e;").repeated(20000) + "</ads>");
 
         m_service = Advertisement::initialize(*m_context, "tollan", "3.0.1.936", m_server->url("/feed.xml"));
         QCOMPARE(Advertisement::instance(), m_service.data());
@@ -128,6 +138,11 @@ private slots:
         QTest::newRow("picture") << "good" << "/banner.png" << true << false << "https://example.test/offer";
         QTest::newRow("not a picture: null banner, cached")
             << "text" << "/text.png" << true << true << "http://example.test/t";
+        // Declared sizes beyond what the panel shows are refused before decoding.
+        QTest::newRow("20000 x 20000 picture: null banner, cached")
+            << "huge" << "/huge.png" << true << true << "http://example.test/h";
+        QTest::newRow("4097 pixels wide: null banner, cached")
+            << "wide" << "/wide.png" << true << true << "http://example.test/w";
         QTest::newRow("banner not found: nothing, not cached") << "missing" << "/missing.png" << false << false << "";
         QTest::newRow("link of another scheme emptied") << "script" << "/banner.png" << true << false << "";
         QTest::newRow("banner from a local file refused") << "local" << "" << false << false << "";
@@ -144,8 +159,10 @@ private slots:
         QVERIFY(service);
         QSignalSpy spy(service.data(), &Advertisement::retreived);
 
+        const long before = peakKilobytes();
         service->retreiveIgnoringRestrictions(context);
         settle();
+        QVERIFY2(peakKilobytes() - before < 256 * 1024, qPrintable(QString::number(peakKilobytes() - before)));
         QCOMPARE(spy.count(), announced ? 1 : 0);
         if (announced) {
             const Ad ad = spy.takeFirst().at(0).value<Ad>();
@@ -207,6 +224,8 @@ private slots:
         QTest::addColumn<QString>("feedPath");
         QTest::newRow("HTML error page") << "/error.html";
         QTest::newRow("malformed") << "/malformed.xml";
+        QTest::newRow("nested 30,000 deep") << "/deep.xml";
+        QTest::newRow("entity definitions") << "/entities.xml";
     }
 
     void unusableFeed() {
@@ -243,12 +262,31 @@ private slots:
     }
 
 private:
+    // A grey picture of 20000 x 20000 pixels: under a megabyte of PNG, gigabytes decoded.
+    static QByteArray hugePng() {
+        QProcess python;
+        python.start("python3", {"-c", "import struct,sys,zlib\n"
+                                        "def chunk(t,d):\n"
+                                        "  return struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d))\n"
+                                        "c=zlib.compressobj(6)\n"
+                                        "row=bytes(20001)\n"
+                                        "data=b''.join(c.compress(row) for _ in range(20000))+c.flush()\n"
+                                        "sys.stdout.buffer.write(b'\\x89PNG\\r\\n\\x1a\\n'"
+                                        "+chunk(b'IHDR',struct.pack('>IIBBBBB',20000,20000,8,0,0,0,0))"
+                                        "+chunk(b'IDAT',data)+chunk(b'IEND',b''))\n"});
+        if (!python.waitForFinished(120000) || python.exitCode() != 0)
+            return {};
+        return python.readAllStandardOutput();
+    }
+
     QByteArray feed() const {
         // A context per case; the last one, without id, answers every other request.
         const QList<QStringList> rotations{
             {"good", "https://example.test/offer", m_server->url("/banner.png")},
             {"text", "http://example.test/t", m_server->url("/text.png")},
             {"missing", "http://example.test/m", m_server->url("/missing.png")},
+            {"huge", "http://example.test/h", m_server->url("/huge.png")},
+            {"wide", "http://example.test/w", m_server->url("/wide.png")},
             {"script", "JavaScript:alert(1)", m_server->url("/banner.png")},
             {"local", "http://example.test/l", "file:///dev/zero"},
             {"fresh", "http://example.test/f", m_server->url("/fresh.png")},

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include "feedback/web_services.h"
 #include "http/http_application_context.h"
 #include "http/http_requests_pool.h"
 #include "python_quote.h"
@@ -189,6 +190,22 @@ private slots:
                                           Q_ARG(QString, "Requested")));
         QVERIFY(m_record.waitFor(1));
         QVERIFY(m_record.requests()[0].target().contains("&ec=Update&ea=Requested&z="));
+    }
+
+    // The hits carry the client id: without the variables they go over TLS.
+    void collectorAddresses() {
+        const QByteArray makers = qgetenv("QM_ANALYTICS_URL");
+        const QByteArray visible = qgetenv("QM_PUBLIC_ANALYTICS_URL");
+        qunsetenv("QM_ANALYTICS_URL");
+        qunsetenv("QM_PUBLIC_ANALYTICS_URL");
+        const QString makersDefault = Analytics::collectorAddress(Analytics::QuillmarkBackend);
+        const QString visibleDefault = Analytics::collectorAddress(Analytics::GoogleBackend);
+        qputenv("QM_ANALYTICS_URL", makers);
+        qputenv("QM_PUBLIC_ANALYTICS_URL", visible);
+        QCOMPARE(makersDefault, QStringLiteral("https://analytics.%1:8018/collect").arg(Feedback::WebServices::domain));
+        QCOMPARE(visibleDefault, QStringLiteral("https://www.google-analytics.com/collect"));
+        QCOMPARE(Analytics::collectorAddress(Analytics::QuillmarkBackend), QString::fromUtf8(makers));
+        QCOMPARE(Analytics::collectorAddress(Analytics::GoogleBackend), QString::fromUtf8(visible));
     }
 
 private:

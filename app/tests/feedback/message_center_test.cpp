@@ -258,6 +258,16 @@ private slots:
         QTest::newRow("malformed feed") << 200 << QByteArray("<messages><message><id>m1</id><content>c</cont") << 0;
         QTest::newRow("empty body") << 200 << QByteArray() << 0;
         QTest::newRow("binary body") << 200 << QByteArray("\x00\xff\xfe<\x01", 5) << 0;
+        // Hostile feeds are refused whole, however well-formed their messages.
+        QTest::newRow("nested 100,000 deep")
+            << 200 << feed(message("m1") + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000))
+            << 0;
+        QTest::newRow("entity expansion")
+            << 200
+            << "<!DOCTYPE messages [<!ENTITY e \"" + QByteArray(100, 'e') + "\">]><messages>" +
+                   message("m1", "<title>" + QByteArray("&e;").repeated(20000) + "</title>") + "</messages>"
+            << 0;
+        QTest::newRow("over 4 MiB") << 200 << feed(message("m1") + QByteArray(4 << 20, ' ')) << 0;
         QTest::newRow("closed port") << 0 << QByteArray() << 0;
     }
 

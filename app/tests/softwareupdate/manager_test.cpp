@@ -115,6 +115,24 @@ const QByteArray lzmaOnlySigned = feed(
     "<item><title>7z</title><sparkle:version>3.2</sparkle:version>"
     "  <enclosure sparkle:urlLzma='http://example.org/3.2.7z' sparkle:edSignature='7zsig'/></item>");
 
+// RSS's length: a whole number in range, or nothing declared.
+QByteArray withLength(const QByteArray& length) {
+    return feed("<item><title>sized</title><sparkle:version>3.2</sparkle:version>"
+                "  <enclosure url='https://example.org/3.2.zip' length='" + length + "'/></item>");
+}
+
+// Feeds that would take the stack, the memory or the time of the process.
+QByteArray nestedFeed(int depth) {
+    return feed("<item><title>deep</title><sparkle:version>3.2</sparkle:version>" + QByteArray("<x>").repeated(depth) +
+                QByteArray("</x>").repeated(depth) + "<enclosure url='https://example.org/3.2.zip'/></item>");
+}
+
+QByteArray entityFeed() {
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE rss [<!ENTITY e \"" + QByteArray(200, 'e') + "\">]>\n<rss><channel><item>"
+           "<title>" + QByteArray("&e;").repeated(20000) + "</title><sparkle:version>3.2</sparkle:version>"
+           "<enclosure url='https://example.org/3.2.zip'/></item></channel></rss>";
+}
+
 const QByteArray notXml = "<html><body><p>Not found</body>";
 const QByteArray errorPage = "<html><head><title>404</title></head><body><h1>Not Found</h1></body></html>";
 
@@ -136,6 +154,8 @@ QStringList describe(const Patch& patch) {
     add("md5", patch.md5);
     add("edSignature", patch.edSignature);
     add("minimumSystemVersion", patch.minimumSystemVersion);
+    if (patch.length)
+        fields << "length=" + QString::number(patch.length);
     return fields;
 }
 
@@ -347,6 +367,32 @@ private slots:
             << QStringList{"title=7z", "version=3.2", "url=http://example.org/3.2.7z", "type=lzma",
                            "edSignature=7zsig"}
             << QStringList();
+        const QStringList sized{"title=sized", "version=3.2", "url=https://example.org/3.2.zip", "type=zip"};
+        QTest::newRow("declared length") << withLength("1048576") << 200 << false << false << "" << linux << available
+                                         << found << sized + QStringList{"length=1048576"} << QStringList();
+        for (const char* length : {"", "0", "-1", "12 MB", "18446744073709551616"})
+            QTest::addRow("length '%s' declares nothing", length)
+                << withLength(length) << 200 << false << false << "" << linux << available << found << sized
+                << QStringList();
+        // Within the bounds, the layout's own nesting and a bare document type declaration read as before.
+        QTest::newRow("nested to the bound") << nestedFeed(29) << 200 << false << false << "" << linux << available
+                                        << found << QStringList{"title=deep", "version=3.2",
+                                                                "url=https://example.org/3.2.zip", "type=zip"}
+                                        << QStringList();
+        const struct {
+            const char* name;
+            QByteArray body;
+        } hostileFeeds[] = {
+            {"nested 100,000 deep", nestedFeed(100000)},
+            {"nested one level too deep", nestedFeed(30)},
+            {"entity expansion", entityFeed()},
+            {"over 4 MiB", feed(QByteArray(4 << 20, ' '))},
+            {"truncated", threeUpdates.left(threeUpdates.size() / 2)},
+        };
+        for (const auto& hostile : hostileFeeds)
+            QTest::newRow(hostile.name) << hostile.body << 200 << false << false << "" << linux << none
+                                        << parseFailure("can't read xml data") << QStringList()
+                                        << failureLabel(Manager::ParseError, "can't read xml data");
         QTest::newRow("not XML") << notXml << 200 << false << false << "" << linux << none
                                  << parseFailure("can't read xml data") << QStringList()
                                  << failureLabel(Manager::ParseError, "can't read xml data");

@@ -80,7 +80,8 @@ struct FeedArchive {
     QByteArray md5;
 };
 
-inline QByteArray updateFeed(const FeedArchive& archive) {
+// `length`: RSS's length attribute of the enclosure; empty, none.
+inline QByteArray updateFeed(const FeedArchive& archive, const QByteArray& length = QByteArray()) {
     const bool lzma = archive.type == "lzma";
     QByteArray enclosure = "<enclosure sparkle:os='linux-64'";
     enclosure += (lzma ? " sparkle:urlLzma='" : " url='") + archive.url.toUtf8() + "'";
@@ -88,6 +89,8 @@ inline QByteArray updateFeed(const FeedArchive& archive) {
         enclosure += " sparkle:edSignature='" + archive.signature + "'";
     if (!archive.md5.isEmpty())
         enclosure += (lzma ? " sparkle:md5Lzma='" : " md5='") + archive.md5 + "'";
+    if (!length.isEmpty())
+        enclosure += " length='" + length + "'";
     enclosure += "/>";
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<rss version=\"2.0\" xmlns:sparkle=\"https://quillmark.net/xml-namespaces/update\"><channel>"

@@ -14,6 +14,7 @@
 #include <QThreadPool>
 
 #include "base/file_system.h"
+#include "endless_http_server.h"
 #include "http/http_application_context.h"
 #include "http/http_requests_pool.h"
 #include "softwareupdate/detail/update_paths.h"
@@ -171,6 +172,62 @@ private slots:
             QCOMPARE(failures[0], "updateFailed DecompressError " + failure);
         else
             QVERIFY2(!failures[0].contains("zip code"), qPrintable(failures[0]));
+    }
+
+    // Before its signature is checked, no more of an archive reaches the disk
+    // than the feed declares, and nothing but a web address is fetched.
+    void archiveBounds_data() {
+        QTest::addColumn<QString>("server");      // "endless", "long" (Content-Length past the declared one), "none"
+        QTest::addColumn<QString>("url");         // for "none"
+        QTest::addColumn<QByteArray>("length");   // declared in the feed
+        QTest::addColumn<QString>("failure");
+
+        const QString tooLarge = "updateFailed PatchFormatError archive larger than 1048576 bytes";
+        QTest::newRow("endless body") << "endless" << "" << QByteArray("1048576") << tooLarge;
+        QTest::newRow("Content-Length past the declared length") << "long" << "" << QByteArray("1048576") << tooLarge;
+        const QString refused = "updateFailed AutoUrlError archive address refused";
+        QTest::newRow("file:///dev/zero") << "none" << "file:///dev/zero" << QByteArray() << refused;
+        QTest::newRow("FILE: in capitals") << "none" << "FILE:///dev/zero" << QByteArray("10") << refused;
+        QTest::newRow("ftp") << "none" << "ftp://127.0.0.1/update.zip" << QByteArray() << refused;
+        QTest::newRow("no host") << "none" << "http:update.zip" << QByteArray() << refused;
+    }
+
+    void archiveBounds() {
+        QFETCH(QString, server);
+        QFETCH(QString, url);
+        QFETCH(QByteArray, length);
+        QFETCH(QString, failure);
+
+        std::unique_ptr<qmtest::EndlessHttpServer> endless;
+        if (server != "none") {
+            endless = std::make_unique<qmtest::EndlessHttpServer>(server == "long" ? "1073741824" : "");
+            url = endless->url("/update.zip");
+        }
+        m_server->serve("/appcast.xml", 200, qmtest::updateFeed({"3.2", url, "zip", "c2ln", {}}, length));
+        Manager manager("audrel", "Audrel", "3.1", m_server->url("/appcast.xml"), *m_context, m_pool);
+        QStringList reports;
+        connect(&manager, &Manager::updateFailed, &manager, [&reports](Manager::Error error, const QString& text) {
+            reports << "updateFailed " + key(error) + " " + text;
+        });
+        manager.check(false);
+        QVERIFY(QTest::qWaitFor([&] { return manager.state() == Manager::UpdateAvailableState; }, 60000));
+        manager.download();
+        // The largest file the update folder held while the download ran.
+        qint64 largest = 0;
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                const QDir folder(SoftwareUpdate::detail::tempDirectory());
+                for (const QFileInfo& file : folder.entryInfoList(QDir::Files))
+                    largest = qMax(largest, file.size());
+                return manager.state() == Manager::NoUpdateState;
+            },
+            60000);
+        QVERIFY(ended);
+        QCOMPARE(reports, QStringList{failure});
+        QVERIFY2(largest <= 1048576, qPrintable(QString::number(largest)));
+        QVERIFY(!QFileInfo::exists(SoftwareUpdate::detail::tempDirectory()));
+        if (endless)
+            QVERIFY2(endless->sent() < (256 << 20), qPrintable(QString::number(endless->sent())));
     }
 
     void downloadFailure() {

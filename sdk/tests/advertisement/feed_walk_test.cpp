@@ -3,11 +3,16 @@
 
 #include "advertisement/detail/feed_walk.h"
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <sstream>
 #include <string>
 
 #include <boost/property_tree/xml_parser.hpp>
 #include <gtest/gtest.h>
+
+#include "advertisement/detail/feed_bounds.h"
 
 namespace {
 
@@ -42,6 +47,22 @@ std::string walk(const std::string& feed, const Running& running = {}) {
 // One group and one entry around `contexts`.
 std::string feedOf(const std::string& contexts) {
     return "<ads><group region='*'><app>" + contexts + "</app></group></ads>";
+}
+
+// `depth` elements, each inside the one before.
+std::string nested(std::size_t depth, const std::string& open = "<a>", const std::string& close = "</a>") {
+    std::string feed;
+    for (std::size_t i = 0; i < depth; ++i)
+        feed += open;
+    for (std::size_t i = 0; i < depth; ++i)
+        feed += close;
+    return feed;
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 std::string rotationRated(const std::string& rate) {
@@ -123,6 +144,8 @@ TEST(FeedWalk, ConvertsRates) {
         {"7", "c{a:7,}"},           {"+7", "c{a:7,}"},          {"", "c{a:0,}"},
         {" 7", "c{a:0,}"},          {"7x", "c{a:0,}"},          {"-1", "c{a:4294967295,}"},
         {"4294967295", "c{a:4294967295,}"}, {"4294967296", "c{a:0,}"}, {"-4294967295", "c{a:1,}"},
+        {"0000000000000000000000000007", "c{a:7,}"}, {"--7", "c{a:0,}"}, {"+", "c{a:0,}"},
+        {"99999999999999999999999999999999999999999999999999999999999999999999999999", "c{a:0,}"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(walk(rotationRated(c.rate)), c.contexts) << '"' << c.rate << '"';
@@ -133,6 +156,52 @@ TEST(FeedWalk, ThrowsOnMalformedXml) {
         std::istringstream in(feed);
         EXPECT_THROW(walk_feed(in, "", "", "", "", ""), boost::property_tree::xml_parser_error) << feed;
     }
+}
+
+// What the network may send instead of a feed: refused with the reader's
+// error, at once and without the memory a deep tree or an expansion would take.
+TEST(FeedWalk, RefusesHostileFeeds) {
+    using quillmark::advertisement::details::max_feed_bytes;
+    using quillmark::advertisement::details::max_feed_depth;
+    std::string billionLaughs = "<!DOCTYPE ads [<!ENTITY a '" + std::string(50, 'a') + "'>]><ads>";
+    for (int i = 0; i < 20000; ++i)
+        billionLaughs += "&a;";
+    billionLaughs += "</ads>";
+    struct Case {
+        const char* name;
+        std::string feed;
+    };
+    const Case cases[] = {
+        {"30,000 levels", nested(30000)},
+        {"one level too deep", feedOf(nested(max_feed_depth - 2))},
+        {"deep behind attributes holding markup", nested(30000, "<a x='/>' y=\"</a>\">")},
+        {"deep inside a comment's neighbour", "<!-- <a> -->" + nested(30000, "<a><!--x-->")},
+        {"deep after cdata", "<r><![CDATA[</r>]]>" + nested(30000) + "</r>"},
+        {"deep, never closed", nested(30000, "<b>", "")},
+        {"entity definitions", billionLaughs},
+        {"empty internal subset", "<!DOCTYPE ads []><ads/>"},
+        {"larger than the bound", "<ads>" + std::string(max_feed_bytes, ' ') + "</ads>"},
+        {"truncated", feedOf("<context id='c'><ad id='a' rate='1'><url>http://x/</u")},
+    };
+    const long before = peakKilobytes();
+    for (const Case& c : cases) {
+        std::istringstream in(c.feed);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(walk_feed(in, "", "", "", "", ""), boost::property_tree::xml_parser_error) << c.name;
+        // A hang guard: a refusal reads the text once.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
+    }
+    EXPECT_LT(peakKilobytes() - before, 256 * 1024);
+}
+
+// The bounds leave room for every feed the layout allows.
+TEST(FeedWalk, ReadsFeedsWithinTheBounds) {
+    using quillmark::advertisement::details::max_feed_depth;
+    const std::string deepest = feedOf("<context id='c'><ad id='a' rate='2'>" + nested(max_feed_depth - 5) +
+                                       "</ad></context>");
+    EXPECT_EQ(walk(deepest), "c{a:2,}");
+    EXPECT_EQ(walk("<!DOCTYPE ads SYSTEM 'ads.dtd'>" + rotationRated("1")), "c{a:1,}");
+    EXPECT_EQ(walk("\xEF\xBB\xBF<?xml version='1.0'?>" + rotationRated("1")), "c{a:1,}");
 }
 
 }  // namespace

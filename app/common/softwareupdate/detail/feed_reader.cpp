@@ -5,6 +5,7 @@
 #include <QDomNamedNodeMap>
 
 #include "base/version.h"
+#include "feedback/feed_document.h"
 #include "softwareupdate/detail/rfc2822_date.h"
 
 namespace SoftwareUpdate {
@@ -13,6 +14,13 @@ namespace detail {
 namespace {
 
 const QString betaAttribute = QStringLiteral("sparkle:beta");
+
+// RSS's "length"; a value that is no whole number in range declares nothing.
+quint64 declaredLength(const QDomElement& enclosure) {
+    bool ok = false;
+    const quint64 length = enclosure.attribute("length").toULongLong(&ok, 10);
+    return ok ? length : 0;
+}
 
 // An enclosure that offers both archives signs the 7z one separately; with
 // the 7z archive alone, the plain signature can only be of it.
@@ -96,6 +104,7 @@ private:
             candidate.type = lzma ? QStringLiteral("lzma") : QStringLiteral("zip");
             candidate.md5 = enclosure.attribute(lzma ? "sparkle:md5Lzma" : "md5");
             candidate.edSignature = archiveSignature(enclosure, lzma);
+            candidate.length = declaredLength(enclosure);
             accepted = true;
             break;
         }
@@ -147,7 +156,8 @@ FeedOutcome readFeed(const QByteArray& data, const FeedQuery& query) {
     FeedOutcome outcome;
     try {
         QDomDocument document;
-        if (!document.setContent(data, false)) {
+        outcome.refusal = Feedback::readFeedDocument(data, document);
+        if (!outcome.refusal.isEmpty()) {
             outcome.result = FeedOutcome::NotXml;
             return outcome;
         }

@@ -30,6 +30,9 @@ struct FeedOutcome {
 
     Result result = NotFound;
     Patch patch;  // when Found
+    // Why the text was not read, for the log: not well-formed, or beyond the
+    // bounds a feed from the network must keep.
+    QString refusal;
 
     // The failure's description; empty for Found and NotFound.
     QString errorText() const;

@@ -1,11 +1,13 @@
 #include "advertisement/detail/feed_walk.h"
 
 #include <cstdint>
+#include <sstream>
+#include <string>
 
-#include <boost/lexical_cast/try_lexical_convert.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include "advertisement/detail/feed_bounds.h"
 #include "advertisement/detail/filters.h"
 
 namespace quillmark::advertisement::details {
@@ -44,8 +46,7 @@ void forEachChild(const ptree& node, Visit visit) {
 
 std::uint32_t readRate(const std::string& text) {
     std::uint32_t rate = 0;
-    if (!boost::conversion::try_lexical_convert(text, rate))
-        return 0;
+    parseUnsigned(text, rate);
     return rate;
 }
 
@@ -76,8 +77,14 @@ bool entryApplies(const ptree& entry, const std::string& appId, const std::strin
 std::vector<std::shared_ptr<context>> walk_feed(std::istream& feed, const std::string& appId, const std::string& os,
                                                 const std::string& version, const std::string& region,
                                                 const std::string& locale) {
+    // One byte past the bound is enough to refuse the feed.
+    std::string text(max_feed_bytes + 1, '\0');
+    feed.read(&text[0], std::streamsize(text.size()));
+    text.resize(std::size_t(feed.gcount()));
+    check_feed_bounds(text);
+    std::istringstream bounded(std::move(text));
     ptree document;
-    boost::property_tree::read_xml(feed, document);
+    boost::property_tree::read_xml(bounded, document);
     std::vector<std::shared_ptr<context>> contexts;
     forEachChild(document, [&](const ptree& top) {
         forEachChild(top, [&](const ptree& group) {

@@ -1,6 +1,7 @@
 #include "advertisement/detail/filters.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <limits>
 #include <set>
@@ -8,7 +9,6 @@
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
-#include <boost/lexical_cast/try_lexical_convert.hpp>
 
 namespace quillmark::advertisement::details {
 
@@ -33,7 +33,32 @@ bool startsWithNoCase(const std::string& text, std::size_t from, const std::stri
     return true;
 }
 
+// std::from_chars refuses what does not fit instead of overflowing inside
+// the conversion, however long the run of digits.
+template <class Unsigned>
+bool parseUnsignedAs(const std::string& text, Unsigned& out) {
+    const char* begin = text.data();
+    const char* const end = begin + text.size();
+    const bool negative = begin != end && *begin == '-';
+    if (begin != end && (*begin == '+' || *begin == '-'))
+        ++begin;
+    Unsigned value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (begin == end || error != std::errc() || stop != end)
+        return false;
+    out = negative ? static_cast<Unsigned>(0u - value) : value;
+    return true;
+}
+
 }  // namespace
+
+bool parseUnsigned(const std::string& text, std::uint16_t& out) {
+    return parseUnsignedAs(text, out);
+}
+
+bool parseUnsigned(const std::string& text, std::uint32_t& out) {
+    return parseUnsignedAs(text, out);
+}
 
 bool parseVersion(const std::string& text, std::uint64_t& out) {
     std::vector<std::string> parts;
@@ -43,7 +68,7 @@ bool parseVersion(const std::string& text, std::uint64_t& out) {
     std::uint64_t value = 0;
     for (const auto& part : parts) {
         std::uint16_t number = 0;
-        if (!boost::conversion::try_lexical_convert(part, number))
+        if (!parseUnsigned(part, number))
             return false;
         value = (value << 16) | number;
     }

@@ -7,6 +7,12 @@
 
 namespace quillmark::advertisement::details {
 
+// Decimal digits after an optional "+" or "-", within the type's range; a
+// minus gives the value's two's complement in the type's width. On false
+// `out` is left as it was.
+bool parseUnsigned(const std::string& text, std::uint16_t& out);
+bool parseUnsigned(const std::string& text, std::uint32_t& out);
+
 // "a.b.c.d" (dots or commas, runs merged) of four 16-bit numbers -> a<<48 |
 // b<<32 | c<<16 | d. On false `out` is left as it was.
 bool parseVersion(const std::string& text, std::uint64_t& out);

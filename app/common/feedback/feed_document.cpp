@@ -1,0 +1,92 @@
+#include "feedback/feed_document.h"
+
+#include <QXmlDefaultHandler>
+#include <QXmlInputSource>
+#include <QXmlSimpleReader>
+
+namespace Feedback {
+
+namespace {
+
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+
+// Stops the reading at the first element past the depth bound and at the
+// first declaration of an entity, before anything refers to it. The reader is
+// the one the DOM uses, so a feed within the bounds is accepted or refused
+// exactly as the DOM would (undeclared entities such as "&nbsp;" included).
+class BoundsHandler : public QXmlDefaultHandler {
+public:
+    bool startElement(const QString&, const QString&, const QString&, const QXmlAttributes&) override {
+        if (++m_depth <= maxFeedDepth)
+            return true;
+        m_refusal = QStringLiteral("elements nested deeper than %1").arg(maxFeedDepth);
+        return false;
+    }
+    bool endElement(const QString&, const QString&, const QString&) override {
+        --m_depth;
+        return true;
+    }
+    bool internalEntityDecl(const QString&, const QString&) override { return refuseDefinitions(); }
+    bool externalEntityDecl(const QString&, const QString&, const QString&) override { return refuseDefinitions(); }
+    bool unparsedEntityDecl(const QString&, const QString&, const QString&, const QString&) override {
+        return refuseDefinitions();
+    }
+    QString errorString() const override { return m_refusal; }
+
+private:
+    bool refuseDefinitions() {
+        m_refusal = QStringLiteral("document type declaration with entity definitions");
+        return false;
+    }
+
+    int m_depth = 0;
+    QString m_refusal;
+};
+
+// Empty when the DOM may read `body`.
+template <class Body>
+QString refusal(const Body& body) {
+    QXmlInputSource input;
+    input.setData(body);
+    QXmlSimpleReader reader;
+    // As the DOM reads without namespace processing.
+    reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespaces"), false);
+    reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespace-prefixes"), true);
+    BoundsHandler handler;
+    reader.setContentHandler(&handler);
+    reader.setDeclHandler(&handler);
+    reader.setDTDHandler(&handler);
+    reader.setErrorHandler(&handler);
+    if (reader.parse(&input, false))
+        return QString();
+    const QString why = handler.errorString();
+    return why.isEmpty() ? QStringLiteral("not well-formed") : why;
+}
+
+QT_WARNING_POP
+
+template <class Body>
+QString read(const Body& body, QDomDocument& document) {
+    document.clear();
+    if (body.size() > maxFeedBytes)
+        return QStringLiteral("feed larger than %1 bytes").arg(maxFeedBytes);
+    QString why = refusal(body);
+    if (why.isEmpty() && !document.setContent(body, false, &why) && why.isEmpty())
+        why = QStringLiteral("not well-formed");
+    if (!why.isEmpty())
+        document.clear();
+    return why;
+}
+
+}  // namespace
+
+QString readFeedDocument(const QByteArray& body, QDomDocument& document) {
+    return read(body, document);
+}
+
+QString readFeedDocument(const QString& body, QDomDocument& document) {
+    return read(body, document);
+}
+
+}  // namespace Feedback
