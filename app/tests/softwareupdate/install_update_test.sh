@@ -70,13 +70,15 @@ start() {
 }
 path=$PATH
 
+logged() { grep -rqsF --include='app_*.log' -- "$1" "$home/data"; }
+
 # The log line of the running program, once it holds `text`; 1 when the
 # program ended first or after 60 s.
 wait_log() {
   local text=$1
   for _ in $(seq 600); do
-    grep -qsF -- "$text" "$home"/data/*/*/app_*.log && return 0
-    kill -0 "$pid" 2>/dev/null || { grep -qsF -- "$text" "$home"/data/*/*/app_*.log; return; }
+    logged "$text" && return 0
+    kill -0 "$pid" 2>/dev/null || { logged "$text"; return; }
     sleep 0.1
   done
   return 1
@@ -106,7 +108,8 @@ check_tree() {
   [ "$expected" = either ] || [ "$got" = "$expected" ] || fail "$scenario: version $got, expected $expected"
   # The program starts from the tree and clears what a stopped install left.
   start root "$prefix/bin/audrel"
-  wait_log "appId=audrel" || { tail -n 20 "$home/out.log" >&2; fail "$scenario: the installed program did not start"; }
+  # Its first window (the terms) is being drawn.
+  wait_log "Loading backend software" || { tail -n 20 "$home/out.log" >&2; fail "$scenario: the installed program did not start"; }
   kill -9 "$pid"; wait "$pid" 2>/dev/null || true
   if compgen -G "$(dirname "$bundle")/.audrel.update-*" >/dev/null; then
     fail "$scenario: leftovers beside the bundle: $(ls -a "$(dirname "$bundle")")"
@@ -123,22 +126,22 @@ fresh_prefix() {
 }
 
 # Ends the installer: on its own when it succeeds, after its failure was
-# logged when it fails (its failure box waits for the user). Echoes how.
+# logged when it fails (its failure box waits for the user). Sets $outcome.
 finish_installer() {
   for _ in $(seq 1200); do
     if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid" && echo completed || echo "exit $?"
+      if wait "$pid"; then outcome=completed; else outcome="exit $?"; fi
       return
     fi
-    if grep -qsF "failed, code" "$home"/data/*/*/app_*.log; then
+    if logged "failed, code"; then
       kill -9 "$pid"; wait "$pid" 2>/dev/null || true
-      echo failed
+      outcome=failed
       return
     fi
     sleep 0.1
   done
   kill -9 "$pid"; wait "$pid" 2>/dev/null || true
-  echo "hung"
+  outcome=hung
 }
 
 # 1. The update itself; read-only entries of the old tree do not stop it, and
@@ -148,7 +151,7 @@ chmod 444 "$bundle/Resources/eula.txt"
 chmod 555 "$bundle/PlugIns"
 manifest "$bundle" >"$work/old.manifest"
 start_installer root
-outcome=$(finish_installer)
+finish_installer
 [ "$outcome" = completed ] || { tail -n 20 "$home/out.log" >&2; fail "update: $outcome"; }
 rm -rf "$work/update"
 [ "$(readlink "$bundle/Helpers/eula-link")" = ../Resources/eula.txt ] || fail "the link is $(readlink "$bundle/Helpers/eula-link")"
@@ -161,15 +164,17 @@ for point in "copying from" "staging in" "staged" "swapped" "old tree removed"; 
   fresh_prefix "$work/prefix"
   start_installer root
   wait_log "$point" || fail "killed at '$point': never logged"
-  kill -9 "$pid"; wait "$pid" 2>/dev/null || true
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
   check_tree "killed at '$point'" either
 done
-for delay in 2.1 2.3 2.6 3.0; do
+for delay in 0.05 0.3 0.7 1.1; do
   fresh_prefix "$work/prefix"
   start_installer root
   wait_log "starting" || fail "never started"
   sleep "$delay"
-  kill -9 "$pid"; wait "$pid" 2>/dev/null || true
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
   check_tree "killed ${delay}s into the copy" either
 done
 
@@ -188,10 +193,10 @@ for case in missing refused; do
     echo "note: pkexec is installed; the 'missing' case runs with PATH=$path"
   fi
   start_installer nobody
-  outcome=$(finish_installer)
+  finish_installer
   path=$PATH
   [ "$outcome" = failed ] || fail "pkexec $case: $outcome"
-  grep -qF "pkexec" "$home"/data/*/*/app_*.log || fail "pkexec $case: the log does not name pkexec"
+  logged "pkexec" || fail "pkexec $case: the log does not name pkexec"
   check_tree "no rights, pkexec $case" "$old_version"
 done
 
@@ -202,7 +207,7 @@ size=$(du -sk "$pristine/lib/audrel" | cut -f1)
 if mount -t tmpfs -o size=$((size * 3 / 2))k tmpfs "$small" 2>/dev/null; then
   fresh_prefix "$small/prefix"
   start_installer root
-  outcome=$(finish_installer)
+  finish_installer
   [ "$outcome" = failed ] || fail "full disk: $outcome"
   check_tree "full disk" "$old_version"
   umount "$small"
