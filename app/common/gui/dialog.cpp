@@ -70,21 +70,28 @@ void addImageProviders(QQmlEngine* engine, const QObject* viewModel) {
     }
 }
 
-// Restores the remembered rectangle, or centres the window on the primary
-// screen when the rectangle is invalid or below the view's minimum size.
+// Restores the remembered rectangle where it is mostly visible on some
+// screen. Otherwise the window is centred on the primary screen: with the
+// remembered size when the rectangle lies off every screen (a screen since
+// removed), with its own when the rectangle is invalid or below the view's
+// minimum size.
 void placeMainWindow(QQuickView* view) {
     const QRect rect = registry().mainWindowRect;
     const QVariant minWidth = rootProperty(view, "dialogMinWidth");
     const QVariant minHeight = rootProperty(view, "dialogMinHeight");
     const bool tooSmall = !rect.isNull() && ((minWidth.isValid() && rect.width() < minWidth.toInt()) ||
                                              (minHeight.isValid() && rect.height() < minHeight.toInt()));
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if ((!rect.isValid() || tooSmall) && primary) {
-        view->setPosition(view->position() + primary->geometry().center() - view->geometry().center());
+    const bool usable = rect.isValid() && !tooSmall;
+    if (usable && Gui::Window::mostlyVisible(rect, Gui::Window::screenGeometries())) {
+        view->setGeometry(rect);
         return;
     }
-    if (rect.isValid() && !tooSmall)
-        view->setGeometry(rect);
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    if (usable)
+        view->resize(rect.size().boundedTo(primary->availableGeometry().size()).expandedTo(view->minimumSize()));
+    view->setPosition(view->position() + primary->geometry().center() - view->geometry().center());
 }
 
 QString documentsFolder() {
