@@ -46,6 +46,7 @@ struct Registry {
     QStringList pluginPaths;
     QRect mainWindowRect;
     bool hideDockIcon = false;
+    bool closingWindows = false;
 };
 
 Registry& registry() {
@@ -368,6 +369,34 @@ void Dialog::quitApplication() {
     QMetaObject::invokeMethod(root, "dialogCanClose", Qt::DirectConnection, Q_RETURN_ARG(QVariant, canClose));
     if (canClose.toBool())
         QCoreApplication::quit();
+}
+
+void Dialog::closeWindows() {
+    QList<QPointer<QQuickView>> views;
+    QPointer<QQuickView> mainWindow;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow* window : windows) {
+        auto* view = qobject_cast<QQuickView*>(window);
+        // Only the windows this host made.
+        if (!view || !view->findChild<DialogCallbacks*>(QString(), Qt::FindDirectChildrenOnly))
+            continue;
+        if (view->property(kDialogTypeMark) == QVariant(int(MainWindow)))
+            mainWindow = view;
+        else
+            views << view;
+    }
+    views << mainWindow;
+    registry().closingWindows = true;
+    for (const QPointer<QQuickView>& view : qAsConst(views)) {
+        if (view && view->isVisible())
+            view->close();
+        delete view.data();
+    }
+    registry().closingWindows = false;
+}
+
+bool Dialog::isClosingWindows() {
+    return registry().closingWindows;
 }
 
 void Dialog::showMainWindow() {
