@@ -1,6 +1,9 @@
 #include "base/file_system.h"
 
+#include <climits>
 #include <limits>
+
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -37,9 +40,17 @@ QDir::Filters entryFilter(bool recursive) {
     return filter;
 }
 
+// The link's own text: a relative link stays relative (resolving it would point
+// the copy back into the source tree); an absolute one to a sibling becomes relative.
 bool copyLink(const QFileInfo& source, const QString& target) {
-    QString linkTarget = source.symLinkTarget();
-    linkTarget.remove(source.absolutePath() + QLatin1Char('/'));
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(QFile::encodeName(source.filePath()).constData(), buffer, sizeof buffer);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof buffer)
+        return false;
+    QString linkTarget = QFile::decodeName(QByteArray(buffer, static_cast<int>(length)));
+    const QString folder = source.absolutePath() + QLatin1Char('/');
+    if (linkTarget.startsWith(folder) && linkTarget.indexOf(QLatin1Char('/'), folder.size()) < 0)
+        linkTarget.remove(0, folder.size());
     return QFile::link(linkTarget, target);
 }
 

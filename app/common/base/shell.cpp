@@ -1,7 +1,5 @@
 #include "base/shell.h"
 
-#include <unistd.h>
-
 #include <QProcess>
 
 #include "base/linux/linux_shell.h"
@@ -16,8 +14,10 @@ bool asAdministrator(Shell::Privileges privileges) {
 
 }  // namespace
 
+// The rights are asked for when a program needs them (pkexec), so nobody is
+// turned away beforehand.
 bool Shell::isAdmin() {
-    return geteuid() == 0;
+    return true;
 }
 
 bool Shell::runCommand(const QString& command, Privileges privileges, bool wait) {

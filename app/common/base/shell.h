@@ -17,7 +17,8 @@ public:
     // Only AdminPrivileges asks for administrator rights.
     enum Privileges { UserPrivileges = 0, AdminPrivileges = 1, InheritedPrivileges = 2 };
 
-    // Whether this process runs as root.
+    // Whether the user may obtain administrator rights: always, since pkexec
+    // asks for them when they are needed.
     static bool isAdmin();
     // `command` is split into the program and its arguments as QProcess does
     // (blanks separate, double quotes group); nothing in it is expanded. The

@@ -46,6 +46,7 @@ struct Registry {
     QStringList pluginPaths;
     QRect mainWindowRect;
     bool hideDockIcon = false;
+    bool closingWindows = false;
 };
 
 Registry& registry() {
@@ -70,21 +71,28 @@ void addImageProviders(QQmlEngine* engine, const QObject* viewModel) {
     }
 }
 
-// Restores the remembered rectangle, or centres the window on the primary
-// screen when the rectangle is invalid or below the view's minimum size.
+// Restores the remembered rectangle where it is mostly visible on some
+// screen. Otherwise the window is centred on the primary screen: with the
+// remembered size when the rectangle lies off every screen (a screen since
+// removed), with its own when the rectangle is invalid or below the view's
+// minimum size.
 void placeMainWindow(QQuickView* view) {
     const QRect rect = registry().mainWindowRect;
     const QVariant minWidth = rootProperty(view, "dialogMinWidth");
     const QVariant minHeight = rootProperty(view, "dialogMinHeight");
     const bool tooSmall = !rect.isNull() && ((minWidth.isValid() && rect.width() < minWidth.toInt()) ||
                                              (minHeight.isValid() && rect.height() < minHeight.toInt()));
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if ((!rect.isValid() || tooSmall) && primary) {
-        view->setPosition(view->position() + primary->geometry().center() - view->geometry().center());
+    const bool usable = rect.isValid() && !tooSmall;
+    if (usable && Gui::Window::mostlyVisible(rect, Gui::Window::screenGeometries())) {
+        view->setGeometry(rect);
         return;
     }
-    if (rect.isValid() && !tooSmall)
-        view->setGeometry(rect);
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    if (usable)
+        view->resize(rect.size().boundedTo(primary->availableGeometry().size()).expandedTo(view->minimumSize()));
+    view->setPosition(view->position() + primary->geometry().center() - view->geometry().center());
 }
 
 QString documentsFolder() {
@@ -361,6 +369,34 @@ void Dialog::quitApplication() {
     QMetaObject::invokeMethod(root, "dialogCanClose", Qt::DirectConnection, Q_RETURN_ARG(QVariant, canClose));
     if (canClose.toBool())
         QCoreApplication::quit();
+}
+
+void Dialog::closeWindows() {
+    QList<QPointer<QQuickView>> views;
+    QPointer<QQuickView> mainWindow;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow* window : windows) {
+        auto* view = qobject_cast<QQuickView*>(window);
+        // Only the windows this host made.
+        if (!view || !view->findChild<DialogCallbacks*>(QString(), Qt::FindDirectChildrenOnly))
+            continue;
+        if (view->property(kDialogTypeMark) == QVariant(int(MainWindow)))
+            mainWindow = view;
+        else
+            views << view;
+    }
+    views << mainWindow;
+    registry().closingWindows = true;
+    for (const QPointer<QQuickView>& view : qAsConst(views)) {
+        if (view && view->isVisible())
+            view->close();
+        delete view.data();
+    }
+    registry().closingWindows = false;
+}
+
+bool Dialog::isClosingWindows() {
+    return registry().closingWindows;
 }
 
 void Dialog::showMainWindow() {

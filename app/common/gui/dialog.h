@@ -59,6 +59,13 @@ public:
 
     // Asks the main window's dialogCanClose() first, when it has one.
     Q_INVOKABLE void quitApplication();
+    // The one way out of every window at the end: after the event loop, before
+    // the view models go, each window is closed (the main window last, its
+    // close handling saving its rectangle, nothing asked again) and deleted,
+    // so that no view outlives the objects it binds to.
+    static void closeWindows();
+    // True while closeWindows runs.
+    static bool isClosingWindows();
 
     static void showMainWindow();
     static void addImportPath(const QString& path);

@@ -204,7 +204,9 @@ void DialogCallbacks::fillToolBar(NativeToolBar* toolbar, QQmlListProperty<QQuic
 
 bool DialogCallbacks::handleClose(QEvent* event) {
     QObject* root = m_view->rootObject();
-    if (root && (QGuiApplication::quitOnLastWindowClosed() || !QGuiApplication::focusWindow()) &&
+    // At the end every window closes: the question was asked (or not needed) before the loop ended.
+    if (root && !Dialog::isClosingWindows() &&
+        (QGuiApplication::quitOnLastWindowClosed() || !QGuiApplication::focusWindow()) &&
         hasMethod(root, "dialogCanClose()")) {
         QVariant canClose(true);
         QMetaObject::invokeMethod(root, "dialogCanClose", Qt::DirectConnection, Q_RETURN_ARG(QVariant, canClose));

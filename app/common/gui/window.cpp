@@ -46,15 +46,31 @@ std::optional<QPoint> desktopPosition(const QRect& frame, const QList<QRect>& sc
     return QPoint((primarySize.width() - frame.width()) / 2, (primarySize.height() - frame.height()) / 2);
 }
 
-void centerInDesktop(QWidget* widget, bool force) {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!widget || !primary)
-        return;
+bool mostlyVisible(const QRect& frame, const QList<QRect>& screens) {
+    const qint64 area = qint64(frame.width()) * frame.height();
+    if (frame.isEmpty())
+        return false;
+    for (const QRect& screen : screens) {
+        const QRect shown = screen.intersected(frame);
+        if (!shown.isEmpty() && 2 * qint64(shown.width()) * shown.height() > area)
+            return true;
+    }
+    return false;
+}
+
+QList<QRect> screenGeometries() {
     QList<QRect> screens;
     const QList<QScreen*> all = QGuiApplication::screens();
     for (const QScreen* screen : all)
         screens << screen->geometry();
-    if (const auto position = desktopPosition(widget->frameGeometry(), screens, primary->size(), force))
+    return screens;
+}
+
+void centerInDesktop(QWidget* widget, bool force) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!widget || !primary)
+        return;
+    if (const auto position = desktopPosition(widget->frameGeometry(), screenGeometries(), primary->size(), force))
         widget->move(*position);
 }
 

@@ -28,5 +28,11 @@ bool centerInActiveWindow(QWidget* widget, bool useSizeHint);
 std::optional<QPoint> desktopPosition(const QRect& frame, const QList<QRect>& screens, const QSize& primarySize,
                                       bool force);
 
+// Whether more than half of the frame's area lies on one of the screens.
+bool mostlyVisible(const QRect& frame, const QList<QRect>& screens);
+
+// The geometry of every screen, the primary one first.
+QList<QRect> screenGeometries();
+
 }  // namespace Window
 }  // namespace Gui

@@ -1,5 +1,6 @@
 #include "softwareupdate/installer.h"
 
+#include <cstdio>
 #include <utility>
 
 #include <QCoreApplication>
@@ -7,12 +8,13 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPair>
+#include <QStandardPaths>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "base/file_system.h"
 #include "base/shell.h"
 #include "feedback/analytics.h"
+#include "softwareupdate/detail/bundle_swap.h"
 #include "softwareupdate/detail/update_logger.h"
 #include "softwareupdate/parameters.h"
 
@@ -29,9 +31,41 @@ void sendEvent(const QString& action, const QString& label, bool async) {
         Feedback::Analytics::addEvent(category, action, label, boost::none, async);
 }
 
+// Read from the system: the privileged swap runs without an application object.
+QString ownExecutable() {
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+}
+
 // The bundle is the executable's folder's parent.
 QString ownBundle() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+    return QDir::cleanPath(QFileInfo(ownExecutable()).absolutePath() + QStringLiteral("/.."));
+}
+
+QString ownExecutableInBundle() {
+    return QDir(ownBundle()).relativeFilePath(ownExecutable());
+}
+
+template <class Log>
+QString replaceBundle(const QString& installPath, const Log& log) {
+    const detail::BundleSwap swap(installPath, log);
+    return swap.replaceWith(ownBundle(), ownExecutableInBundle());
+}
+
+// This copy started again through pkexec, which asks the user for the rights.
+CopyResult replaceWithRights(const detail::UpdateLogger<Installer>& logger, const QString& installPath) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pkexec")).isEmpty()) {
+        logger.error(QStringLiteral("administrator rights are needed to replace ") + installPath +
+                     QStringLiteral(", and pkexec is missing"));
+        return {false, Installer::AdminRightsError};
+    }
+    logger.info(QStringLiteral("asking for administrator rights through pkexec"));
+    const QStringList arguments{QStringLiteral("--%1=%2").arg(Parameters::installParameter(), installPath),
+                                QStringLiteral("--%1=true").arg(Parameters::privilegedParameter())};
+    if (!Base::Shell::runApplication(ownExecutable(), arguments, Base::Shell::AdminPrivileges, true)) {
+        logger.error(QStringLiteral("pkexec refused, or the privileged install failed"));
+        return {false, Installer::AdminRightsError};
+    }
+    return {true, Installer::CancelError};
 }
 
 }  // namespace
@@ -107,8 +141,13 @@ void Installer::install() {
         const QString source = ownBundle();
         const QString destination = QFileInfo(installPath).absoluteFilePath();
         logger.info(QStringLiteral("copying from ") + source + QStringLiteral(" to ") + destination);
-        if (!Base::FileSystem::copy(source, destination, true, true))
+        if (!detail::BundleSwap(destination).writable())
+            return replaceWithRights(logger, destination);
+        const QString error = replaceBundle(destination, [&logger](const QString& step) { logger.info(step); });
+        if (!error.isEmpty()) {
+            logger.error(error);
             return {false, CopyDirectoryError};
+        }
         return {true, CancelError};
     }));
 }
@@ -125,8 +164,7 @@ void Installer::copyFinished(bool success, Error error, bool noLaunch, const QSt
 
     if (!noLaunch) {
         // The executable keeps its place inside the bundle.
-        const QString relative = QDir(ownBundle()).relativeFilePath(QCoreApplication::applicationFilePath());
-        const QString executable = QFileInfo(QDir(installPath), relative).absoluteFilePath();
+        const QString executable = QFileInfo(QDir(installPath), ownExecutableInBundle()).absoluteFilePath();
         m_logger->info(QStringLiteral("shell command init: path ") + installPath +
                        QStringLiteral(", absoluteFilePath ") + executable);
         m_shellCommand = executable;
@@ -135,6 +173,14 @@ void Installer::copyFinished(bool success, Error error, bool noLaunch, const QSt
                        m_shellArguments.join(QLatin1Char(' ')));
     }
     emit quitRequested();
+}
+
+int Installer::replaceWithPrivileges(const QString& installPath) {
+    const QString error = replaceBundle(QFileInfo(installPath).absoluteFilePath(), [](const QString&) {});
+    if (error.isEmpty())
+        return 0;
+    std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+    return 1;
 }
 
 void Installer::fail(Error error) {

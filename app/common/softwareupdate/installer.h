@@ -1,9 +1,11 @@
 #pragma once
 // The second half of the update hand-over, run by the new copy started in
-// install mode: merges this copy's own bundle into the installed one on a
-// worker (files the new bundle lacks stay; nothing is rolled back), reports
-// the outcome, asks the process to quit and, unless told not to, starts the
-// updated application with "suupdated" when it is destroyed.
+// install mode: replaces the installed bundle by this copy's own as a whole on
+// a worker (files the new bundle lacks are kept; on failure the installed
+// bundle is untouched), asking for administrator rights through pkexec when
+// the bundle's folder is not writable, reports the outcome, asks the process
+// to quit and, unless told not to, starts the updated application with
+// "suupdated" when it is destroyed.
 //
 // Lives on the GUI thread. The final analytics events block until sent.
 
@@ -28,7 +30,14 @@ class Installer : public QObject {
     Q_OBJECT
 
 public:
-    enum Error { CancelError = 0, RemoveDirectoryError = 1, CopyDirectoryError = 2, ShellError = 3 };
+    enum Error {
+        CancelError = 0,
+        RemoveDirectoryError = 1,
+        CopyDirectoryError = 2,
+        ShellError = 3,
+        // pkexec missing or refused, or the privileged swap failed.
+        AdminRightsError = 4
+    };
     Q_ENUM(Error)
 
     enum ShellBehavior { CallOnDestructor = 0, CallOnQuit = 1 };
@@ -44,6 +53,9 @@ public:
     void runShellCommand();
     // Records the installed version where the system keeps such records; there is none here.
     void updateInfoInSystemRegistry(QSettings&& settings) const;
+    // The swap alone, in the copy that pkexec started; no application object
+    // exists. The process exit code.
+    static int replaceWithPrivileges(const QString& installPath);
 
 signals:
     void started();

@@ -36,9 +36,13 @@ void InstallerController::installerFailed(SoftwareUpdate::Installer::Error error
     downloadView.reset();
     if (error == Installer::CancelError)
         return;
-    const QString text = tr("Please download and install it manually from our site or contact us via %1.")
-                             .arg(detail::contactAddress(contactMail)) +
-                         QStringLiteral("\n\nError ") + QString::number(error);
+    QString text = tr("Please download and install it manually from our site or contact us via %1.")
+                       .arg(detail::contactAddress(contactMail));
+    if (error == Installer::AdminRightsError)
+        text = tr("Installing the update needs administrator rights, which were not granted (pkexec is missing or "
+                  "the request was refused).") +
+               QLatin1Char(' ') + text;
+    text += QStringLiteral("\n\nError ") + QString::number(error);
     detail::showFailureBox(tr("Can't automatically update application!"), text, tr("View Site"), siteUrl);
 }
 

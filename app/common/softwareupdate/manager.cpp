@@ -14,6 +14,8 @@
 #include "http/http_requests_pool.h"
 #include "http/http_simple_request.h"
 #include "http/http_simple_response.h"
+#include "softwareupdate/detail/archive_check.h"
+#include "softwareupdate/detail/bundle_swap.h"
 #include "softwareupdate/detail/feed_reader.h"
 #include "softwareupdate/detail/update_logger.h"
 #include "softwareupdate/detail/update_paths.h"
@@ -37,6 +39,7 @@ Manager::Manager(const QString& appId, const QString& appName, const QString& ap
       m_appCast(appCast),
       m_httpContext(context),
       m_platform(Base::Platform::platform()),
+      m_publicKey(detail::makersPublicKey()),
       m_requestsPool(pool),
       m_logger(std::make_unique<detail::UpdateLogger<Manager>>()) {
     m_logger->info(QStringLiteral("appId=") + m_appId + QStringLiteral(", appName=") + m_appName +
@@ -45,6 +48,8 @@ Manager::Manager(const QString& appId, const QString& appName, const QString& ap
     if (QCoreApplication* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, &Manager::applicationAboutToQuit);
     reset();
+    // What an installer stopped mid-way left beside the bundle.
+    detail::BundleSwap(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."))).removeLeftovers();
 }
 
 Manager::~Manager() {
@@ -120,6 +125,10 @@ Manager::ShellBehavior Manager::shellBehavior() const {
 
 void Manager::setShellBehavior(ShellBehavior behavior) {
     m_shellBehavior = behavior;
+}
+
+void Manager::setPublicKey(const QByteArray& publicKey) {
+    m_publicKey = publicKey;
 }
 
 const Patch& Manager::patch() const {
@@ -306,12 +315,12 @@ void Manager::cancelDownloader() {
     m_downloader.reset();
 }
 
+// The installer runs as the user and asks for administrator rights itself when
+// the bundle's folder needs them: a window started through pkexec has no display.
 void Manager::runShellCommand() {
     if (m_shellCommand.isEmpty())
         return;
-    const Base::Shell::Privileges privileges =
-        detail::needAdmin() ? Base::Shell::AdminPrivileges : Base::Shell::UserPrivileges;
-    if (!Base::Shell::runApplication(m_shellCommand, m_shellArguments, privileges, false))
+    if (!Base::Shell::runApplication(m_shellCommand, m_shellArguments, Base::Shell::UserPrivileges, false))
         fail(ShellError, QString());
 }
 

@@ -8,7 +8,8 @@
 // Lives on the GUI thread; the feed's reply, the downloader's reports and the
 // unpacking worker's reports come back to it queued and are dropped once the
 // manager is gone. A downloaded archive is unpacked only after its signature
-// (and its MD5, when the feed gives one) has been checked. The hand-over
+// (and its MD5, when the feed gives one) has been checked, and handed over
+// only when the bundle inside declares the offered version. The hand-over
 // command, once prepared, runs when the manager is destroyed (or on the
 // application's aboutToQuit).
 
@@ -111,6 +112,10 @@ public:
     const Patch& patch() const;
 
     void install(bool automatic);
+    // The base64 Ed25519 key that update archives must be signed with; the
+    // shipped key unless a build that signs its own archives (a test) sets
+    // another. Never read from the settings.
+    void setPublicKey(const QByteArray& publicKey);
 
 signals:
     void autoUpdateAvailableChanged();
@@ -160,6 +165,10 @@ private:
     void extractReported(quint64 run, int percent, const QString& errorText);
     void extractFinished(quint64 run, int result, const QString& type, const QString& directory, bool automatic);
     void commit(const QString& directory, bool automatic);
+    // The bundle folder inside the unpacked `directory`; empty when missing.
+    QString unpackedBundle(const QString& directory) const;
+    // Empty when the unpacked bundle declares the offered version and that is newer.
+    QString checkBundleVersion(const QString& bundle) const;
 
     void fail(Error error, const QString& description);
     void reset();
@@ -181,6 +190,7 @@ private:
     ShellBehavior m_shellBehavior = CallOnDestructor;
     Patch m_patch;
     QString m_patchFile;
+    QByteArray m_publicKey;
     QString m_decompressDirectory;
     // The new copy's executable and its arguments, each one argument: the
     // command starts without a shell, so nothing in them is quoted.

@@ -3,8 +3,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include "base/version.h"
 #include "feedback/analytics.h"
 #include "softwareupdate/detail/update_logger.h"
 #include "softwareupdate/manager.h"
@@ -36,17 +38,9 @@ void Manager::commit(const QString& directory, bool automatic) {
     // The bundle is the executable's folder's parent; the archive holds it as
     // one folder named after the application's id or its name.
     const QString installedBundle = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
-    const QDir unpacked(directory);
-    QString bundleName;
-    for (const QString& candidate : {m_appId, m_appName}) {
-        if (!candidate.isEmpty() && QFileInfo(unpacked.filePath(candidate)).isDir()) {
-            bundleName = candidate;
-            break;
-        }
-    }
-    if (!bundleName.isEmpty()) {
-        const QString executable = bundleName + QStringLiteral("/bin/") + m_appId;
-        m_shellCommand = QFileInfo(unpacked.filePath(executable)).absoluteFilePath();
+    const QString bundle = unpackedBundle(directory);
+    if (!bundle.isEmpty()) {
+        m_shellCommand = QFileInfo(QDir(bundle).filePath(QStringLiteral("bin/") + m_appId)).absoluteFilePath();
         m_shellArguments << QStringLiteral("--%1=%2").arg(Parameters::installParameter(), installedBundle);
         if (automatic)
             m_shellArguments << QStringLiteral("--%1=true").arg(Parameters::nolaunchParameter());
@@ -60,6 +54,30 @@ void Manager::commit(const QString& directory, bool automatic) {
     }
     if (!automatic)
         emit quitRequested();
+}
+
+QString Manager::unpackedBundle(const QString& directory) const {
+    const QDir unpacked(directory);
+    for (const QString& candidate : {m_appId, m_appName}) {
+        const QFileInfo folder(unpacked.filePath(candidate));
+        if (!candidate.isEmpty() && folder.isDir())
+            return folder.absoluteFilePath();
+    }
+    return QString();
+}
+
+// The signature covers the archive's bytes, not the version the feed claims
+// for it: an older signed release offered as newer must not install.
+QString Manager::checkBundleVersion(const QString& bundle) const {
+    QFile file(QDir(bundle).filePath(QStringLiteral("Resources/version")));
+    const QString version = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.read(256)).trimmed() : QString();
+    if (version.isEmpty())
+        return QStringLiteral("bundle without a version");
+    if (Base::Version::isLess(version, m_patch.version) || Base::Version::isLess(m_patch.version, version))
+        return QStringLiteral("bundle version %1, offered as %2").arg(version, m_patch.version);
+    if (!Base::Version::isLess(m_appVersion, version))
+        return QStringLiteral("bundle version %1 is not newer than %2").arg(version, m_appVersion);
+    return QString();
 }
 
 }  // namespace SoftwareUpdate

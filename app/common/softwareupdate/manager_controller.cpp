@@ -76,7 +76,14 @@ ManagerController::~ManagerController() {
         delete dialog.data();
 }
 
-void ManagerController::managerStateChanged() {}
+// A reset (a silent check that failed, a skip) leaves the dialogs nothing to
+// act on: they go. Retired, not deleted: the reset may run inside a dialog's signal.
+void ManagerController::managerStateChanged() {
+    if (manager->state() != Manager::NoUpdateState)
+        return;
+    retire(updateView.release());
+    retire(downloadView.release());
+}
 
 void ManagerController::managerCheckStarted() {
     downloadView = std::make_unique<DownloadView>(true, nullptr);
@@ -161,7 +168,7 @@ void ManagerController::viewDownloadSelected(bool manual, QString manualUrl) {
     downloadView.reset();
     if (manual) {
         detail::openWebLink(manualUrl);
-    } else {
+    } else if (manager->state() == Manager::UpdateAvailableState) {
         openDownloadView();
         manager->download();
     }
@@ -174,11 +181,19 @@ void ManagerController::viewInstallSelected() {
     manager->install();
 }
 
+// The dialog goes at once: the manager's CancelError, when a step was running,
+// finds nothing left to close. Ready to install, it has nothing to cancel.
 void ManagerController::viewCancelSelected() {
+    if (manager->state() == Manager::ReadyState)
+        return;
     manager->cancel();
+    retire(downloadView.release());
 }
 
+// Not while a dialog is up: the check would change the state it shows.
 void ManagerController::timerTimeout() {
+    if (updateView || downloadView)
+        return;
     manager->check(true);
 }
 

@@ -137,7 +137,7 @@ void Manager::verify(const QString& digest, bool automatic) {
     expectation.edSignature = m_patch.edSignature;
     expectation.md5 = m_patch.md5;
     expectation.md5OfDownload = digest;
-    expectation.publicKey = detail::updatePublicKey();
+    expectation.publicKey = m_publicKey;
     const QString path = QFileInfo(m_patchFile).absoluteFilePath();
     const quint64 run = m_run;
 

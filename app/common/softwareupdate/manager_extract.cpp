@@ -100,6 +100,12 @@ void Manager::extractFinished(quint64 run, int result, const QString& type, cons
         fail(DecompressError, (lzma ? QStringLiteral("lzma code %1") : QStringLiteral("zip code %1")).arg(result));
         return;
     }
+    const QString bundle = unpackedBundle(directory);
+    const QString refusal = bundle.isEmpty() ? QStringLiteral("no bundle in the archive") : checkBundleVersion(bundle);
+    if (!refusal.isEmpty()) {
+        fail(PatchFormatError, refusal);
+        return;
+    }
     m_logger->info(QStringLiteral("extract completed"));
     m_decompressDirectory = directory;
     setState(ReadyState);

@@ -16,6 +16,7 @@ Parameters::Parameters(const QStringList& arguments) {
     m_parser.addOption(valueOption(installParameter()));
     m_parser.addOption(valueOption(nolaunchParameter()));
     m_parser.addOption(valueOption(updatedParameter()));
+    m_parser.addOption(valueOption(privilegedParameter()));
     // parse(), never process(): unknown options must neither print nor exit,
     // and a failed parse still leaves the options it did read.
     m_parser.parse(arguments);
@@ -37,6 +38,10 @@ bool Parameters::isUpdated() const {
     return m_parser.isSet(updatedParameter());
 }
 
+bool Parameters::isPrivileged() const {
+    return isInstall() && m_parser.isSet(privilegedParameter());
+}
+
 QString Parameters::installParameter() {
     return QStringLiteral("suinstall");
 }
@@ -47,6 +52,10 @@ QString Parameters::nolaunchParameter() {
 
 QString Parameters::updatedParameter() {
     return QStringLiteral("suupdated");
+}
+
+QString Parameters::privilegedParameter() {
+    return QStringLiteral("suprivileged");
 }
 
 }  // namespace SoftwareUpdate

@@ -27,11 +27,15 @@ public:
     // Presence only: any value counts.
     bool isNoLaunch() const;
     bool isUpdated() const;
+    // The new copy started again with administrator rights, only to swap the
+    // installed tree: no window, no event loop.
+    bool isPrivileged() const;
 
     // The option names, without dashes.
     static QString installParameter();
     static QString nolaunchParameter();
     static QString updatedParameter();
+    static QString privilegedParameter();
 
 private:
     QCommandLineParser m_parser;

@@ -254,6 +254,8 @@ private slots:
         writeFile(source + "/sub/deeper/c.txt", "c");
         QVERIFY(QFile::link("a.txt", source + "/relative-link"));
         QVERIFY(QFile::link(source + "/sub", source + "/absolute-link-to-sibling"));
+        QVERIFY(QFile::link("../a.txt", source + "/sub/link-to-parent"));
+        QVERIFY(QFile::link("../../sub/b.txt", source + "/sub/deeper/link-to-other-folder"));
 
         QVERIFY(FileSystem::copy(source, dir.filePath("copy")));
         QCOMPARE(readFile(dir.filePath("copy/sub/deeper/c.txt")), QByteArray("c"));
@@ -262,6 +264,10 @@ private slots:
         QVERIFY(QFileInfo(dir.filePath("copy/relative-link")).isSymLink());
         QCOMPARE(linkText(dir.filePath("copy/relative-link")), QStringLiteral("a.txt"));
         QCOMPARE(linkText(dir.filePath("copy/absolute-link-to-sibling")), QStringLiteral("sub"));
+        // Links into another folder of the tree stay relative: the source may go.
+        QCOMPARE(linkText(dir.filePath("copy/sub/link-to-parent")), QStringLiteral("../a.txt"));
+        QCOMPARE(linkText(dir.filePath("copy/sub/deeper/link-to-other-folder")), QStringLiteral("../../sub/b.txt"));
+        QCOMPARE(readFile(dir.filePath("copy/sub/deeper/link-to-other-folder")), QByteArray("b"));
         QCOMPARE(tree(dir.filePath("copy")).size(), tree(source).size());
 
         QVERIFY(FileSystem::copy(source, dir.filePath("flat"), false, false));

@@ -1,7 +1,5 @@
 #include "base/shell.h"
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -172,7 +170,8 @@ private slots:
         verifyNothingElseRan();
     }
 
-    void isAdmin() { QCOMPARE(Shell::isAdmin(), geteuid() == 0); }
+    // Every user may ask: pkexec decides when rights are needed.
+    void isAdmin() { QVERIFY(Shell::isAdmin()); }
 };
 
 QTEST_GUILESS_MAIN(ShellTest)

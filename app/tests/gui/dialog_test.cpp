@@ -370,20 +370,32 @@ private slots:
         QCOMPARE(rootOf("qrc:/views/Themed.qml")->property("themeName").toString(), QString("B"));
     }
 
-    // The remembered rectangle is restored unless it is invalid or narrower
-    // than the view's minimum width (700); then the window is centred.
+    // The remembered rectangle is restored unless it is invalid, narrower
+    // than the view's minimum width (700) or mostly off every screen; then the
+    // window is centred on the primary screen (with the remembered size when
+    // only its place was wrong).
     void mainWindowPlacement_data() {
         QTest::addColumn<QRect>("remembered");
         QTest::addColumn<bool>("restored");
+        QTest::addColumn<QSize>("centredSize");
 
-        QTest::newRow("600 pixels wide, minimum 700") << QRect(10, 20, 600, 400) << false;
-        QTest::newRow("valid") << QRect(30, 40, 720, 500) << true;
-        QTest::newRow("none") << QRect() << false;
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QTest::newRow("600 pixels wide, minimum 700") << QRect(10, 20, 600, 400) << false << QSize(700, 480);
+        QTest::newRow("valid") << QRect(30, 40, 720, 500) << true << QSize();
+        QTest::newRow("none") << QRect() << false << QSize(700, 480);
+        QTest::newRow("on a screen since removed")
+            << QRect(screen.right() + 200, 40, 720, 500) << false << QSize(720, 500);
+        QTest::newRow("above every screen") << QRect(30, -2000, 720, 500) << false << QSize(720, 500);
+        QTest::newRow("mostly off the screen's edge")
+            << QRect(screen.right() - 300, 40, 720, 500) << false << QSize(720, 500);
+        QTest::newRow("a little off the screen's edge")
+            << QRect(screen.right() - 600, 40, 720, 500) << true << QSize();
     }
 
     void mainWindowPlacement() {
         QFETCH(QRect, remembered);
         QFETCH(bool, restored);
+        QFETCH(QSize, centredSize);
 
         // The host reads the stored rectangle first.
         Dialog host;
@@ -399,7 +411,8 @@ private slots:
             QCOMPARE(QPoint((frame.left() + frame.right()) / 2, (frame.top() + frame.bottom()) / 2),
                      QPoint((screen.left() + screen.right()) / 2, (screen.top() + screen.bottom()) / 2));
             // The view asks for 640 pixels, below its minimum width.
-            QCOMPARE(view->size(), QSize(700, 480));
+            QCOMPARE(view->size(), centredSize);
+            QVERIFY(screen.contains(frame));
         }
         // Closing remembers where it was left.
         view->setGeometry(50, 60, 700, 500);

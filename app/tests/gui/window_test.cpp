@@ -53,6 +53,28 @@ private slots:
         QCOMPARE(Gui::Window::desktopPosition(frame, screens, QSize(1920, 1080), force), expected);
     }
 
+    // More than half of the area on one screen counts.
+    void mostlyVisible_data() {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<bool>("visible");
+
+        QTest::newRow("wholly on the primary screen") << QRect(100, 100, 640, 480) << true;
+        QTest::newRow("on the secondary screen") << QRect(2000, 200, 640, 480) << true;
+        QTest::newRow("three quarters on the primary screen") << QRect(-160, 0, 640, 480) << true;
+        QTest::newRow("half on the primary screen") << QRect(-320, 0, 640, 480) << false;
+        QTest::newRow("a third on each screen, the rest below")
+            << QRect(1600, 900, 640, 480) << false;
+        QTest::newRow("right of every screen") << QRect(3300, 0, 640, 480) << false;
+        QTest::newRow("below the secondary screen") << QRect(2000, 1100, 640, 480) << false;
+        QTest::newRow("empty") << QRect(100, 100, 0, 0) << false;
+    }
+
+    void mostlyVisible() {
+        QFETCH(QRect, frame);
+        const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+        QTEST(Gui::Window::mostlyVisible(frame, screens), "visible");
+    }
+
     void centerInDesktopMovesAWidgetOffScreen() {
         const QSize primary = QGuiApplication::primaryScreen()->size();
         QWidget widget;

@@ -316,7 +316,13 @@ echo "${SECONDS}s 4. paused and resumed"
 
 # 8. Quitting during the conversion asks first; "Quit" ends it and takes the
 # unfinished output away.
+# The window is closed through its own handling on this road too: its place
+# and the dialog's last folder are saved, and no view outlives its objects.
 history_has "$long" && fail "the four-hour conversion ended too soon for the quitting check"
+xdotool windowmove --sync "$main" 37 41
+conf=$XDG_CONFIG_HOME/quillmark.net/Audrel.conf
+grep -q "^mainWindowRect=" "$conf" && fail "the window's place was saved before the quit"
+log_lines=$(wc -l <"$log")
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+q
 wait_for "no question before quitting" primary_button
@@ -325,15 +331,26 @@ shot 8_asks
 xdotool mousemove $(primary_button) click 1
 wait_for "the program does not quit" ended
 wait "$pid" || fail "the program exited with $?"
+# Where the window was moved to, give or take the few pixels of the frame.
+read -r saved_x saved_y < <(sed -n 's/^mainWindowRect=@Rect(\([0-9-]*\) \([0-9-]*\) .*/\1 \2/p' "$conf")
+[ -n "${saved_y:-}" ] && [ $((saved_x - 37)) -ge -4 ] && [ $((saved_x - 37)) -le 4 ] &&
+  [ $((saved_y - 41)) -ge -4 ] && [ $((saved_y - 41)) -le 4 ] ||
+  fail "the window's place was not saved: $(grep Rect "$conf")"
+grep -qxF "openDialogDirectory=$work/in" "$conf" || fail "the dialog's folder was not saved"
+tail -n +"$log_lines" "$log" | grep -E "TypeError|Cannot read property|deleted|destroyed" && fail "QML warnings at the quit"
 [ ! -e "$long" ] || fail "the unfinished output stays"
 ls -A "$out" | grep -vxE 'dropped.mp3|chosen.mp3|sound.mp3' && fail "other files in the output folder"
 echo "${SECONDS}s 8. quit during a conversion, no partial output"
 
 # 9. A restart shows the finished rows again; a second start raises the first
-# window and leaves within 3 s without one of its own.
+# window and leaves within 3 s without one of its own. The saved place now lies
+# on no screen (one since removed): the window opens on the screen.
+sed -i 's/^mainWindowRect=.*/mainWindowRect=@Rect(3000 2500 760 660)/' "$conf"
 start
 main=$(find_window Audrel)
 geometry "$main"
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ] ||
+  fail "the window opened at $X,$Y ${WIDTH}x$HEIGHT, off the screen"
 # The newest row is the sound alone, without a picture; the one below has one.
 wait_for "no restored row" has_image_at $thumb_x $row2
 shot 9_restored

@@ -104,6 +104,7 @@ private slots:
         QVERIFY(installBuild(UPDATE_APP_NEW, staged + "/" + executable));
         QVERIFY(qmtest::writeFile(staged + "/Resources/shared.txt", "new\n"));
         QVERIFY(qmtest::writeFile(staged + "/Resources/new.txt", "added\n"));
+        QVERIFY(qmtest::writeFile(staged + "/Resources/version", "2.0\n"));
         QVERIFY(QFile::link("new.txt", staged + "/Resources/link.txt"));
 
         const QString name = type == "lzma" ? "update.7z" : "update.zip";

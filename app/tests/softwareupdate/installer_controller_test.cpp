@@ -83,6 +83,15 @@ private slots:
         QTest::newRow("escape") << int(Installer::RemoveDirectoryError) << "escape"
                                 << QStringList{QString(copyFailed).replace("Error 2", "Error 1")} << QList<QUrl>();
         QTest::newRow("cancelled") << int(Installer::CancelError) << "Close" << QStringList() << QList<QUrl>();
+        // The rights were not granted: the box says so before the usual advice.
+        QTest::newRow("no administrator rights")
+            << int(Installer::AdminRightsError) << "Close"
+            << QStringList{QString(copyFailed)
+                               .replace("Please download", "Installing the update needs administrator rights, which "
+                                                           "were not granted (pkexec is missing or the request was "
+                                                           "refused). Please download")
+                               .replace("Error 2", "Error 4")}
+            << QList<QUrl>();
     }
 
     void failure() {

@@ -281,6 +281,33 @@ private slots:
         QCOMPARE(m_boxes.size(), 0);
     }
 
+    // A silent check that fails resets the manager: the update dialog it had
+    // offered goes too, so that "Install Update" cannot open a progress dialog
+    // that nothing drives. A silent failure shows no box.
+    void silentFailureClosesTheDialogs_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("feed");
+        QTest::newRow("unreadable feed") << 200 << QByteArray("<rss><channel><item>");
+        QTest::newRow("error page") << 500 << QByteArray("<html><body>down</body></html>");
+    }
+
+    void silentFailureClosesTheDialogs() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, feed);
+        m_feedServer->serve("/appcast.xml", 200, update("3.2", "http://127.0.0.1:1/3.2.zip"));
+        m_manager->check(false);
+        QTRY_COMPARE_WITH_TIMEOUT(visibleTopLevels<UpdateView>().size(), 1, 60000);
+
+        m_feedServer->serve("/appcast.xml", status, feed);
+        QSignalSpy states(m_manager.data(), &Manager::stateChanged);
+        m_manager->check(true);
+        QTRY_VERIFY_WITH_TIMEOUT(states.count() >= 2, 60000);
+        QCOMPARE(m_manager->state(), Manager::NoUpdateState);
+        QTRY_COMPARE_WITH_TIMEOUT(visibleTopLevels<UpdateView>().size(), 0, 60000);
+        QCOMPARE(visibleTopLevels<DownloadView>().size(), 0);
+        QCOMPARE(m_boxes.size(), 0);
+    }
+
     // Cancel in the checking dialog: the dialog closes and no box follows.
     void cancelShowsNoBox() {
         m_feedServer->serve("/appcast.xml", 200, nothingNewer);
@@ -427,9 +454,10 @@ private slots:
         const qmtest::SigningKey key = qmtest::makeSigningKey(work.path(), "makers");
         QVERIFY(!key.publicKey.isEmpty());
         QVERIFY(qmtest::writeFile(work.filePath("stage/audrel/bin/audrel"), "#!/bin/sh\n"));
+        QVERIFY(qmtest::writeFile(work.filePath("stage/audrel/Resources/version"), "3.2\n"));
         const QString zip = work.filePath("update.zip");
         QVERIFY(qmtest::packFolder(work.filePath("stage"), "audrel", zip, "zip"));
-        QSettings().setValue("SoftwareUpdate/publicKey", key.publicKey);
+        m_manager->setPublicKey(key.publicKey);
         m_feedServer->serve("/update.zip", 200, qmtest::readFile(zip));
         m_feedServer->serve("/appcast.xml", 200,
                             qmtest::updateFeed({"3.2", m_feedServer->url("/update.zip"), "zip",

@@ -61,7 +61,12 @@ private slots:
         QVERIFY(parameters.isInstall());
         QVERIFY(parameters.isNoLaunch());
         QVERIFY(parameters.isUpdated());
+        QVERIFY(!parameters.isPrivileged());
         QCOMPARE(Parameters::installParameter(), QString("suinstall"));
+        // The privileged swap is a form of the install mode only.
+        QVERIFY(Parameters({"audrel", "--suinstall=/b", "--" + Parameters::privilegedParameter() + "=true"})
+                    .isPrivileged());
+        QVERIFY(!Parameters({"audrel", "--" + Parameters::privilegedParameter() + "=true"}).isPrivileged());
     }
 };
 

@@ -54,6 +54,7 @@ private slots:
         const QString bundle = m_work.filePath("stage/audrel");
         QVERIFY(qmtest::writeFile(bundle + "/bin/audrel", "#!/bin/sh\n"));
         QVERIFY(qmtest::writeFile(bundle + "/Resources/notes.txt", "version 3.2\n"));
+        QVERIFY(qmtest::writeFile(bundle + "/Resources/version", "3.2\n"));
         m_zip = m_work.filePath("update.zip");
         QVERIFY(qmtest::packFolder(m_work.filePath("stage"), "audrel", m_zip, "zip"));
         m_zipBytes = qmtest::readFile(m_zip);
@@ -70,8 +71,6 @@ private slots:
         m_pool.reset();
         m_context.reset();
     }
-
-    void init() { QSettings().setValue("SoftwareUpdate/publicKey", m_key.publicKey); }
 
     void archiveCheck_data() {
         QTest::addColumn<QByteArray>("served");     // the archive's bytes as the server sends them
@@ -126,12 +125,53 @@ private slots:
         }
     }
 
-    // Without the setting the makers' key is used, which did not sign this archive.
-    void builtInKey() {
-        QSettings().remove("SoftwareUpdate/publicKey");
+    // The shipped key is the only trust anchor: a key in the settings file,
+    // which anything running as the user can write, changes nothing.
+    void settingsKeyIgnored() {
+        QSettings().setValue("SoftwareUpdate/publicKey", m_key.publicKey);
         QStringList reports;
-        auto manager = runUpdate(m_zipBytes, qmtest::signFile(m_key, m_zip), QByteArray(), reports);
+        auto manager = runUpdate(m_zipBytes, qmtest::signFile(m_key, m_zip), QByteArray(), reports, "/update.zip",
+                                 false);
+        QSettings().remove("SoftwareUpdate/publicKey");
         QCOMPARE(reports.value(reports.size() - 1), QString("updateFailed PatchFormatError archive signature invalid"));
+    }
+
+    // A genuine signed archive of another release offered under the feed's
+    // version: the bundle's own version decides, before anything is handed over.
+    void bundleVersion_data() {
+        QTest::addColumn<QByteArray>("version");  // null: no version file
+        QTest::addColumn<QString>("failure");     // empty: ready to install
+
+        QTest::newRow("the offered version") << QByteArray("3.2\n") << QString();
+        QTest::newRow("the same version, written longer") << QByteArray("3.2.0") << QString();
+        QTest::newRow("an older release offered as newer")
+            << QByteArray("3.0\n") << "updateFailed PatchFormatError bundle version 3.0, offered as 3.2";
+        QTest::newRow("the running version offered as newer")
+            << QByteArray("3.1") << "updateFailed PatchFormatError bundle version 3.1, offered as 3.2";
+        QTest::newRow("no version file") << QByteArray() << "updateFailed PatchFormatError bundle without a version";
+        QTest::newRow("empty version file") << QByteArray("\n") << "updateFailed PatchFormatError bundle without a version";
+    }
+
+    void bundleVersion() {
+        QFETCH(QByteArray, version);
+        QFETCH(QString, failure);
+
+        const QString stage = m_work.filePath("version-stage");
+        QDir(stage).removeRecursively();
+        QVERIFY(qmtest::writeFile(stage + "/audrel/bin/audrel", "#!/bin/sh\n"));
+        if (!version.isNull())
+            QVERIFY(qmtest::writeFile(stage + "/audrel/Resources/version", version));
+        const QString zip = m_work.filePath("version.zip");
+        QVERIFY(qmtest::packFolder(stage, "audrel", zip, "zip"));
+        QStringList reports;
+        auto manager = runUpdate(qmtest::readFile(zip), qmtest::signFile(m_key, zip), QByteArray(), reports);
+        if (failure.isEmpty()) {
+            QCOMPARE(manager->state(), Manager::ReadyState);
+        } else {
+            QCOMPARE(reports.value(reports.size() - 1), failure);
+            QCOMPARE(manager->state(), Manager::NoUpdateState);
+            QVERIFY(!QFileInfo::exists(SoftwareUpdate::detail::tempDirectory()));
+        }
     }
 
     // A reader that reports an error text and then a failing result ends the
@@ -245,8 +285,8 @@ private slots:
 
         QTest::newRow("named after the id") << "audrel" << handedOverReports();
         QTest::newRow("named after the name") << "Audrel" << handedOverReports();
-        QTest::newRow("neither") << "other" << QStringList{"InstallingState", "NoUpdateState",
-                                                             "updateFailed PatchFormatError "};
+        // Refused once unpacked, before "Ready to Install".
+        QTest::newRow("neither") << "other" << QStringList();
     }
 
     void install() {
@@ -256,11 +296,17 @@ private slots:
         const QString stage = m_work.filePath("install-stage");
         QDir(stage).removeRecursively();
         QVERIFY(qmtest::writeFile(stage + "/" + bundle + "/bin/audrel", "#!/bin/sh\n"));
+        QVERIFY(qmtest::writeFile(stage + "/" + bundle + "/Resources/version", "3.2\n"));
         const QString zip = m_work.filePath("install.zip");
         QVERIFY(qmtest::packFolder(stage, bundle, zip, "zip"));
 
         QStringList seen;
         auto manager = runUpdate(qmtest::readFile(zip), qmtest::signFile(m_key, zip), QByteArray(), seen);
+        if (reports.isEmpty()) {
+            QCOMPARE(seen.value(seen.size() - 1), QString("updateFailed PatchFormatError no bundle in the archive"));
+            QCOMPARE(manager->state(), Manager::NoUpdateState);
+            return;
+        }
         QCOMPARE(manager->state(), Manager::ReadyState);
         // Prepared only: nothing is started while the test runs.
         manager->setShellBehavior(Manager::CallOnQuit);
@@ -298,12 +344,15 @@ private:
     // Serves the feed and the archive, checks, downloads and waits until the
     // update is ready or has failed.
     std::unique_ptr<Manager> runUpdate(const QByteArray& served, const QByteArray& signature, const QByteArray& md5,
-                                       QStringList& reports, const QString& archivePath = "/update.zip") {
+                                       QStringList& reports, const QString& archivePath = "/update.zip",
+                                       bool testKey = true) {
         m_server->serve("/update.zip", 200, served);
         m_server->serve("/appcast.xml", 200,
                         qmtest::updateFeed({"3.2", m_server->url(archivePath), "zip", signature, md5}));
         auto manager = std::make_unique<Manager>("audrel", "Audrel", "3.1", m_server->url("/appcast.xml"), *m_context,
                                                  m_pool);
+        if (testKey)
+            manager->setPublicKey(m_key.publicKey);
         Manager* raw = manager.get();
         connect(raw, &Manager::stateChanged, raw, [&reports, raw] { reports << key(raw->state()); });
         connect(raw, &Manager::downloadCompleted, raw, [&reports] { reports << "downloadCompleted"; });

@@ -22,6 +22,8 @@ namespace quillmark::lzmacxx {
 namespace {
 
 enum Result { kDone = 0, kInterrupted = 1, kReadError = 2, kWriteError = 3, kNoMemory = 4, kFileSystemError = 5 };
+// The decoder's code for a checksum that does not match.
+constexpr int kCrcError = 3;
 
 using unpack::messageText;
 
@@ -238,13 +240,16 @@ private:
         size_t size = 0;
         la_int64_t offset = 0;
         int result;
-        while ((result = ::archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK ||
-               result == ARCHIVE_WARN) {
+        while ((result = ::archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK) {
             if (!budget_.take(size))
                 return tooLarge();
             if (file.write(block, size) != size)
                 return fail(kWriteError, messageText("Write file error, line %1%", 195));
         }
+        // The reader warns, and still hands over the bytes, when an entry's
+        // checksum does not match: the entry is damaged.
+        if (result == ARCHIVE_WARN)
+            return fail(kReadError, messageText("Error %1% while extracting in SzArEx_Extract", kCrcError));
         if (result != ARCHIVE_EOF)
             return extractFailure(reader);
         file.setMode(::archive_entry_perm(entry));

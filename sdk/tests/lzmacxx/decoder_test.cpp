@@ -261,4 +261,32 @@ TEST_F(DecoderTest, FailsOnceOnMissingOrDamagedArchives)
     }
 }
 
+// Stored entries, so that one byte of a file can be changed in place: the
+// archive's headers stay whole and only the entry's checksum no longer matches.
+TEST_F(DecoderTest, RefusesAnEntryWhoseChecksumDoesNotMatch)
+{
+    const auto source = tmp.path() / "source";
+    const std::string text(4096, 'a');
+    fs::create_directories(source / "top");
+    qmtest::write_file(source / "top" / "first.txt", "first\n");
+    qmtest::write_file(source / "top" / "second.txt", text);
+    for (const char* solid : {"off", "on"}) {
+        SCOPED_TRACE(solid);
+        const auto archive = tmp.path() / (std::string("stored-") + solid + ".7z");
+        ASSERT_TRUE(qmtest::run_in(source, "7zz a -t7z -mx=0 -ms=" + std::string(solid) + " " +
+                                               qmtest::shell_quote(archive.string()) + " top"));
+        std::string bytes = qmtest::read_file(archive);
+        const auto at = bytes.find(text);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + 100] = 'b';
+        qmtest::write_file(archive, bytes);
+
+        fs::remove_all(dest);
+        Recorder recorder;
+        EXPECT_EQ(Decoder::start(recorder, archive.string(), dest.string()), 2);
+        ASSERT_EQ(recorder.record.messages.size(), 1u);
+        EXPECT_EQ(recorder.record.messages[0], "Error 3 while extracting in SzArEx_Extract");
+    }
+}
+
 }  // namespace

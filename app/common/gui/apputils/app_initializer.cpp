@@ -60,6 +60,8 @@ int AppInitializer::run(int& argc, char** argv) {
 
     const QStringList arguments = Base::Application::argumentList(argc, argv);
     parseArgs(arguments);
+    if (m_parameters->isPrivileged())
+        return SoftwareUpdate::Installer::replaceWithPrivileges(m_parameters->installPath());
     if (!m_parameters->isInstall())
         Base::OSX::MoveToApplicationsFolderIfNecessary();
     beforeApplicationCreated();

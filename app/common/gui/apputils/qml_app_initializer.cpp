@@ -47,6 +47,9 @@ int AppInitializer::runApp(const QSharedPointer<SoftwareUpdate::Manager>& manage
                      &MainViewModel::receiveAlert);
     checkAgreement();
     const int result = QApplication::exec();
+    // Every road out of the loop (the menu, the question, the updater, a
+    // session's end) closes the windows here, while their view model lives.
+    Mvvm::Qml::Dialog::closeWindows();
     viewModel.reset();
     return result;
 }

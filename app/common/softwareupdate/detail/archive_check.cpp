@@ -5,7 +5,6 @@
 #include <openssl/evp.h>
 
 #include <QFile>
-#include <QSettings>
 
 namespace SoftwareUpdate {
 namespace detail {
@@ -13,8 +12,7 @@ namespace detail {
 namespace {
 
 // Only the public half of the makers' signing key is shipped.
-const char* const makersPublicKey = "VPEckmYtAJbdTZoF03EwMb0BpseYIFfWh5pna3tzmTU=";
-const QString publicKeySetting = QStringLiteral("SoftwareUpdate/publicKey");
+const char* const shippedPublicKey = "VPEckmYtAJbdTZoF03EwMb0BpseYIFfWh5pna3tzmTU=";
 
 constexpr int ed25519KeySize = 32;
 constexpr int ed25519SignatureSize = 64;
@@ -50,8 +48,8 @@ bool verifyBytes(const unsigned char* message, size_t size, const QByteArray& si
 
 }  // namespace
 
-QByteArray updatePublicKey() {
-    return QSettings().value(publicKeySetting, QByteArray(makersPublicKey)).toByteArray();
+QByteArray makersPublicKey() {
+    return QByteArray(shippedPublicKey);
 }
 
 bool verifyEd25519(const QByteArray& message, const QByteArray& signature, const QByteArray& publicKey) {

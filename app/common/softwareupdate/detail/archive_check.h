@@ -10,8 +10,9 @@
 namespace SoftwareUpdate {
 namespace detail {
 
-// The base64 public key: the "SoftwareUpdate/publicKey" setting, else the makers' key.
-QByteArray updatePublicKey();
+// The base64 public key shipped with the application: the only one an
+// installed copy trusts.
+QByteArray makersPublicKey();
 
 // Whether `signature` (base64) is a valid Ed25519 signature of `message` under
 // `publicKey` (base64, the 32 raw key bytes).

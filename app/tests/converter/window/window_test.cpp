@@ -32,6 +32,8 @@
 #include "gui/xvfb/screen_capture.h"
 #include "http/http_application_context.h"
 #include "http/http_requests_pool.h"
+#include "base/action.h"
+#include "notification/user_notification_action.h"
 #include "notification/user_notification_center.h"
 #include "softwareupdate/manager.h"
 #include "support/loopback_http_server.h"
@@ -496,6 +498,47 @@ private slots:
         QVariant canClose;
         QVERIFY(QMetaObject::invokeMethod(m_root, "dialogCanClose", Q_RETURN_ARG(QVariant, canClose)));
         QVERIFY(canClose.toBool());
+    }
+
+    // "Install and Relaunch" with a notification that has an action on screen:
+    // the updater's quit ends the loop, then the host closes the windows (the
+    // main one saving its place) before the view model goes, and nothing in
+    // QML reads a deleted object. Last of all: the window goes.
+    void updaterQuitWithANotificationOnScreen() {
+        QTRY_VERIFY_WITH_TIMEOUT(qmtest::feedPipe(m_pipe) && allInState(*m_main, MediaItem::ErrorState), patience);
+        m_main->clearItems(true);
+        Notification::ViewModel::UserNotificationParams params;
+        params.title = QStringLiteral("Update ready");
+        params.pin = true;
+        params.firstAction = std::make_unique<Notification::ViewModel::UserNotificationAction>(
+            QStringLiteral("Open"), std::make_unique<Base::Action>([] {}), [] { return true; });
+        m_center->pushNotification(std::move(params), QStringLiteral("update"), QPointer<QObject>());
+        QTRY_VERIFY_WITH_TIMEOUT(shownButton(m_view, "Open"), patience);
+        m_view->setGeometry(QRect(33, 44, 760, 660));
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->geometry().topLeft(), QPoint(33, 44), patience);
+
+        static QStringList warnings;
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&,
+                                                                    const QString& text) {
+            if (type != QtDebugMsg && type != QtInfoMsg)
+                warnings << text;
+        });
+        QTimer::singleShot(0, m_manager.data(), [this] { emit m_manager->quitRequested(); });
+        QTimer::singleShot(patience, qApp, [] { QCoreApplication::exit(1); });
+        const int exitCode = QCoreApplication::exec();
+        Dialog::closeWindows();
+        const bool viewGone = m_view.isNull();
+        m_root = nullptr;
+        m_box = nullptr;
+        m_main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(exitCode, 0);
+        QVERIFY(viewGone);
+        QCOMPARE(Dialog::mainWindowRect(), QRect(33, 44, 760, 660));
+        QVERIFY2(warnings.filter(QRegularExpression("TypeError|of null|deleted|destroyed")).isEmpty(),
+                 qPrintable(warnings.join('\n')));
     }
 
 private:

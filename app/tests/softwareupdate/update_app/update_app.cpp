@@ -10,7 +10,7 @@
 // Reports go to files in the folder named by UPDATE_APP_REPORTS: "failed"
 // (the manager's failure), "installed" (the installer's outcome), "relaunched"
 // (version and arguments of the relaunched copy). UPDATE_APP_PUBLIC_KEY, when
-// set, becomes the updater's public-key setting.
+// set, is the key the update must be signed with.
 
 #include <cstdio>
 #include <memory>
@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QSharedPointer>
 
 #include "http/http_application_context.h"
@@ -68,6 +67,8 @@ int runApplication(QCoreApplication& application, const QString& feed, bool auto
     {
         SoftwareUpdate::Manager manager(QStringLiteral("updapp"), QStringLiteral("UpdApp"),
                                         QStringLiteral(UPDATE_APP_VERSION), feed, context, pool);
+        if (qEnvironmentVariableIsSet("UPDATE_APP_PUBLIC_KEY"))
+            manager.setPublicKey(qgetenv("UPDATE_APP_PUBLIC_KEY"));
         QObject::connect(&manager, &SoftwareUpdate::Manager::updateFailed,
                          [&](SoftwareUpdate::Manager::Error error, const QString& description) {
                              status = 1;
@@ -108,8 +109,6 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("example.org"));
     QCoreApplication::setApplicationName(QStringLiteral("UpdApp"));
     QCoreApplication::setApplicationVersion(QStringLiteral(UPDATE_APP_VERSION));
-    if (qEnvironmentVariableIsSet("UPDATE_APP_PUBLIC_KEY"))
-        QSettings().setValue(QStringLiteral("SoftwareUpdate/publicKey"), qgetenv("UPDATE_APP_PUBLIC_KEY"));
 
     auto parameters = QSharedPointer<SoftwareUpdate::Parameters>::create(QCoreApplication::arguments());
     if (parameters->isInstall())

@@ -1,0 +1,152 @@
+#include "softwareupdate/detail/bundle_swap.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include "base/file_system.h"
+
+namespace SoftwareUpdate {
+namespace detail {
+
+namespace {
+
+QString systemError(const QString& what, int error) {
+    return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// Files of the installed tree that the new one lacks are kept, as a merge
+// would keep them; existing entries of the new tree win.
+bool addMissing(const QString& from, const QString& to) {
+    const QDir source(from);
+    const QDir target(to);
+    const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QFileInfo& entry : source.entryInfoList(filter)) {
+        const QString path = target.filePath(entry.fileName());
+        const QFileInfo existing(path);
+        if (!existing.exists() && !existing.isSymLink()) {
+            if (!Base::FileSystem::copy(entry.filePath(), path, false, true))
+                return false;
+        } else if (entry.isDir() && !entry.isSymLink() && existing.isDir() && !existing.isSymLink()) {
+            if (!addMissing(entry.filePath(), path))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The staged tree reaches the disk before it becomes the installed one.
+void syncTree(const QString& path) {
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
+}
+
+// Both names stay taken at every moment where the file system can exchange
+// them; elsewhere the old tree is moved aside and moved back on failure.
+int exchange(const QString& staged, const QString& installed, const QString& aside) {
+    if (::renameat2(AT_FDCWD, native(staged).constData(), AT_FDCWD, native(installed).constData(),
+                    RENAME_EXCHANGE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::rename(native(installed).constData(), native(aside).constData()) != 0)
+        return errno;
+    if (::rename(native(staged).constData(), native(installed).constData()) != 0) {
+        const int error = errno;
+        ::rename(native(aside).constData(), native(installed).constData());
+        return error;
+    }
+    // The old tree under the staging name, like after an exchange; when this
+    // fails its name still starts like a staging folder's.
+    ::rename(native(aside).constData(), native(staged).constData());
+    return 0;
+}
+
+}  // namespace
+
+BundleSwap::BundleSwap(const QString& installed, Step step)
+    : m_installed(QDir::cleanPath(QFileInfo(installed).absoluteFilePath())), m_step(std::move(step)) {}
+
+bool BundleSwap::writable() const {
+    const QFileInfo bundle(m_installed);
+    return ::access(native(bundle.absolutePath()).constData(), W_OK | X_OK) == 0 &&
+           ::access(native(m_installed).constData(), W_OK | X_OK) == 0;
+}
+
+QString BundleSwap::stagingPrefix() const {
+    const QFileInfo bundle(m_installed);
+    return QLatin1Char('.') + bundle.fileName() + QStringLiteral(".update-");
+}
+
+void BundleSwap::report(const QString& text) const {
+    if (m_step)
+        m_step(text);
+}
+
+void BundleSwap::removeLeftovers() const {
+    const QDir parent = QFileInfo(m_installed).absoluteDir();
+    const auto filter = QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+    for (const QString& name : parent.entryList({stagingPrefix() + QLatin1Char('*')}, filter)) {
+        report(QStringLiteral("removing leftover ") + name);
+        QDir(parent.filePath(name)).removeRecursively();
+    }
+}
+
+QString BundleSwap::replaceWith(const QString& source, const QString& executable) const {
+    const QFileInfo bundle(m_installed);
+    if (!bundle.isDir() || bundle.isSymLink())
+        return QStringLiteral("no installed bundle at ") + m_installed;
+    removeLeftovers();
+
+    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString staged = QDir(bundle.absolutePath()).filePath(stagingPrefix() + id);
+    report(QStringLiteral("staging in ") + staged);
+    if (::mkdir(native(staged).constData(), 0700) != 0)
+        return systemError(QStringLiteral("can't create ") + staged, errno);
+
+    auto discard = [&staged](const QString& error) {
+        QDir(staged).removeRecursively();
+        return error;
+    };
+    const QDir from(source);
+    const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString& name : from.entryList(filter)) {
+        if (!Base::FileSystem::copy(from.filePath(name), QDir(staged).filePath(name), false, true))
+            return discard(QStringLiteral("can't copy ") + from.filePath(name));
+    }
+    if (!addMissing(m_installed, staged))
+        return discard(QStringLiteral("can't keep the files of ") + m_installed);
+    const QFileInfo program(QDir(staged).filePath(executable));
+    if (!program.isFile() || !program.isExecutable())
+        return discard(QStringLiteral("no executable ") + executable + QStringLiteral(" in the new tree"));
+    QFile::setPermissions(staged, QFile::permissions(m_installed));
+    syncTree(staged);
+    report(QStringLiteral("staged"));
+
+    if (const int error = exchange(staged, m_installed, staged + QStringLiteral(".old")))
+        return discard(systemError(QStringLiteral("can't swap ") + m_installed, error));
+    report(QStringLiteral("swapped"));
+    // The old tree now has the staging name; a run stopped here leaves it to the next.
+    QDir(staged).removeRecursively();
+    report(QStringLiteral("old tree removed"));
+    return QString();
+}
+
+}  // namespace detail
+}  // namespace SoftwareUpdate

@@ -1,0 +1,43 @@
+#pragma once
+// Replaces an installed bundle as a whole. The new tree is built beside the
+// installed one (same folder, so same file system) and the two trade places in
+// one rename; the old tree goes only after that. Whatever stops the process,
+// the installed path holds the old tree or the new one, complete. A staging
+// folder left behind by a stopped run is removed by the next one.
+
+#include <functional>
+
+#include <QString>
+
+namespace SoftwareUpdate {
+namespace detail {
+
+class BundleSwap {
+public:
+    using Step = std::function<void(const QString&)>;
+
+    // `installed`: the bundle folder that is replaced.
+    explicit BundleSwap(const QString& installed, Step step = Step());
+
+    // Whether this process may create the new tree beside the bundle and
+    // remove the old one.
+    bool writable() const;
+    // Removes what an interrupted run left beside the bundle; failures are
+    // ignored (a folder of another user, or read-only).
+    void removeLeftovers() const;
+    // Builds the tree from `source` (plus the installed files it lacks),
+    // checks that `executable` (relative to the bundle) is there, swaps and
+    // removes the old tree. The error text, empty on success; the installed
+    // tree is untouched on failure.
+    QString replaceWith(const QString& source, const QString& executable) const;
+
+private:
+    QString stagingPrefix() const;
+    void report(const QString& text) const;
+
+    QString m_installed;
+    Step m_step;
+};
+
+}  // namespace detail
+}  // namespace SoftwareUpdate
