@@ -228,7 +228,7 @@ void Main::onMediaListChanged(Base::ListChangedSignalArgs args) {
                 continue;
             if (m_tally.removed(item->state(), item->previousConverterCompletness()))
                 emit convertCountChanged();
-            updateProgress(item);
+            emit convertProgressChanged();
             item->disconnect(this);
             item->disconnect(m_player.data());
             if (m_player->currentItem() == item.data())
