@@ -126,6 +126,9 @@ bool Main::addItem(QString path, bool lastInGroup) {
     const QUrl url(path, QUrl::TolerantMode);
     if (url.isValid() && url.isLocalFile())
         path = url.toLocalFile();
+    // A link dropped from a browser names no file: no row for it.
+    else if (path.isEmpty() || (!url.scheme().isEmpty() && !QFileInfo(path).isAbsolute()))
+        return false;
     if (QFileInfo(path).suffix() == QLatin1String("vob"))
         return false;
 
