@@ -20,6 +20,7 @@
 #include "base/instance_lock.h"
 #include "base/log.h"
 #include "log_file.h"
+#include "second_user.h"
 
 using Base::Application;
 
@@ -110,20 +111,6 @@ QByteArray segmentBytes(const QString& key, int count) {
     if (!probe.attach(QSharedMemory::ReadOnly))
         return QByteArray("<not attached>");
     return QByteArray(static_cast<const char*>(probe.constData()), count);
-}
-
-// Another local user of this machine, made here when the test runs as root;
-// empty otherwise.
-QString secondUser() {
-    if (::geteuid() != 0)
-        return QString();
-    const QString name = QStringLiteral("qm-second-user");
-    QProcess id;
-    id.start(QStringLiteral("id"), {"-u", name});
-    if (id.waitForFinished(generous) && id.exitCode() == 0)
-        return name;
-    const QStringList add{"--system", "--no-create-home", "--shell", "/usr/sbin/nologin", name};
-    return QProcess::execute(QStringLiteral("useradd"), add) == 0 ? name : QString();
 }
 
 QString logLineWith(const QString& path, const QString& text) {
@@ -339,7 +326,7 @@ private slots:
     void otherUser() {
         QFETCH(QString, planted);
         QFETCH(bool, channel);
-        const QString user = secondUser();
+        const QString user = basetest::secondUser();
         if (user.isEmpty())
             QSKIP("A second local user is made only when the test runs as root.");
 
