@@ -4,9 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
 #include <QApplicationStateChangeEvent>
 #include <QDebug>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QTimer>
 
 #include "base/log.h"
@@ -17,6 +23,24 @@ namespace {
 
 constexpr int segmentSize = 1024;
 constexpr int pollInterval = 1000;
+// The GUI thread never waits longer than this for the other process.
+constexpr int lockWait = 200;
+
+// A segment that someone else made, or that others may write, is never adopted:
+// its maker could read the command lines or write messages of their own.
+bool isOwnSegment(const QString& nativeKey) {
+    const key_t key = ::ftok(QFile::encodeName(nativeKey).constData(), 'Q');
+    const int id = key == -1 ? -1 : ::shmget(key, 0, 0);
+    struct shmid_ds info;
+    if (id == -1 || ::shmctl(id, IPC_STAT, &info) != 0)
+        return false;
+    const uid_t self = ::geteuid();
+    return info.shm_perm.uid == self && info.shm_perm.cuid == self && (info.shm_perm.mode & 077) == 0;
+}
+
+QString channelLockKey(const QString& key) {
+    return key + QStringLiteral("/channel");
+}
 
 void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     // The one-pass arg() leaves placeholders inside the message alone.
@@ -61,28 +85,35 @@ bool Application::initialize(const QString& key, bool installMessageHandler) {
     if (installMessageHandler)
         qInstallMessageHandler(messageHandler);
 
-    m_segment.setKey(key);
+    const QString folder = InstanceLock::channelFolder();
+    if (folder.isEmpty()) {
+        qWarning("No private folder for the single-instance channel: running without it.");
+        qDebug() << "Unable to create single instance.";
+        return false;
+    }
+    m_key = key;
+    m_segment.setNativeKey(QDir(folder).filePath(InstanceLock::fileName(key, QStringLiteral(".segment"))));
     const InstanceLock::Result lock = m_lock.tryLock(key);
     if (lock != InstanceLock::Acquired) {
         // A live first instance whose segment cannot be reached (it failed to
         // make one, or is still making it) runs all the same: its messages are lost.
-        m_running = m_segment.attach() || lock == InstanceLock::Held;
+        m_running = attachOwnSegment() || lock == InstanceLock::Held;
         if (m_running)
             return true;
     }
 
-    if (!m_segment.create(segmentSize)) {
-        // Holding the lock, a segment found is one that a dead instance left.
-        const bool leftBehind = lock == InstanceLock::Acquired &&
-                                m_segment.error() == QSharedMemory::AlreadyExists && m_segment.attach();
-        if (!leftBehind) {
-            qDebug() << "Unable to create single instance.";
-            return false;
-        }
+    // Holding the lock, a segment found is one that a dead instance left. Looked
+    // for before creating: after a failed create the object attaches no more.
+    const bool leftBehind = lock == InstanceLock::Acquired && attachOwnSegment();
+    if (!leftBehind && !m_segment.create(segmentSize)) {
+        qDebug() << "Unable to create single instance.";
+        return false;
     }
-    m_segment.lock();
-    static_cast<char*>(m_segment.data())[0] = '0';
-    m_segment.unlock();
+    if (!writeLocked("0", 1)) {
+        qDebug() << "Unable to create single instance.";
+        m_segment.detach();
+        return false;
+    }
 
     auto* timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("singleInstancePoll"));
@@ -99,16 +130,36 @@ bool Application::sendMessage(const QString& message) {
     if (!m_running || !m_segment.isAttached())
         return false;
     const QByteArray bytes = '1' + message.toUtf8() + '\0';
-    m_segment.lock();
-    std::memcpy(m_segment.data(), bytes.constData(), static_cast<std::size_t>(std::min(bytes.size(), m_segment.size())));
-    m_segment.unlock();
+    return writeLocked(bytes.constData(), std::min(bytes.size(), m_segment.size()));
+}
+
+bool Application::attachOwnSegment() {
+    if (!m_segment.attach())
+        return false;
+    if (isOwnSegment(m_segment.nativeKey()))
+        return true;
+    qWarning("A single-instance segment not owned by this user is in the way: not used.");
+    m_segment.detach();
+    return false;
+}
+
+bool Application::writeLocked(const char* bytes, int count) {
+    InstanceLock channel;
+    if (channel.tryLock(channelLockKey(m_key), lockWait) != InstanceLock::Acquired)
+        return false;
+    std::memcpy(m_segment.data(), bytes, static_cast<std::size_t>(count));
     return true;
 }
 
 void Application::checkForMessage() {
-    m_segment.lock();
-    const QByteArray contents(static_cast<const char*>(m_segment.constData()), m_segment.size());
-    m_segment.unlock();
+    QByteArray contents;
+    {
+        // Busy: the next poll tries again.
+        InstanceLock channel;
+        if (channel.tryLock(channelLockKey(m_key), lockWait) != InstanceLock::Acquired)
+            return;
+        contents = QByteArray(static_cast<const char*>(m_segment.constData()), m_segment.size());
+    }
     if (contents.isEmpty() || contents.at(0) == '0')
         return;
 
@@ -117,10 +168,7 @@ void Application::checkForMessage() {
     if (end >= 0)
         text.truncate(end);
     emit messageAvailable(QString::fromUtf8(text));
-
-    m_segment.lock();
-    static_cast<char*>(m_segment.data())[0] = '0';
-    m_segment.unlock();
+    writeLocked("0", 1);
 }
 
 QStringList Application::argumentList(int& argc, char** argv) {

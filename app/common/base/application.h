@@ -10,6 +10,11 @@
 // UTF-8 up to a zero byte or the end. The first instance also holds a lock
 // that the kernel releases at its death, so a segment left behind by a crashed
 // instance is taken over instead of being mistaken for a running one.
+//
+// Everything is the user's own: the key files sit in a private folder
+// (InstanceLock::channelFolder), a segment that another user made is never
+// adopted, and the segment is guarded by a file lock in that folder that is
+// waited for only briefly, so no other process can stall the GUI thread.
 
 #include <QApplication>
 #include <QSharedMemory>
@@ -55,9 +60,14 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    bool attachOwnSegment();
+    // Under the channel's lock, waiting for it only briefly; false when busy.
+    bool writeLocked(const char* bytes, int count);
+
     bool m_initialized = false;
     bool m_running = false;
     bool m_activatedBefore = false;
+    QString m_key;
     InstanceLock m_lock;
     QSharedMemory m_segment;
 };

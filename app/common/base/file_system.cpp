@@ -33,6 +33,27 @@ bool existsAt(const QString& path) {
     return existsAt(QFileInfo(path));
 }
 
+// The longest start of `name` that takes at most `bytes` bytes in UTF-8, cut
+// between characters.
+QString fitUtf8(QString name, int bytes) {
+    while (!name.isEmpty() && name.toUtf8().size() > bytes)
+        name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+    return name;
+}
+
+// The longest file name, in bytes, that the file system of `directory` takes.
+int nameLimit(const QString& directory) {
+    const long limit = ::pathconf(QFile::encodeName(directory).constData(), _PC_NAME_MAX);
+    return limit > 0 && limit < 4096 ? int(limit) : 255;
+}
+
+// `baseName`, shortened where needed, then `tail` (counter and suffix), as
+// one name that fits the file system.
+QString fittedName(const QString& baseName, const QString& tail, int limit) {
+    QString base = fitUtf8(baseName, limit - tail.toUtf8().size()).trimmed();
+    return (base.isEmpty() ? uuidText() : base) + tail;
+}
+
 QDir::Filters entryFilter(bool recursive) {
     QDir::Filters filter = QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     if (recursive)
@@ -77,11 +98,13 @@ QString FileSystem::generateUniqueFilePath(const QString& directory, const QStri
     if (baseName.isEmpty())
         baseName = uuidText();
     const QDir folder(directory);
-    const QString first = folder.absoluteFilePath(baseName + ext);
+    const int limit = nameLimit(folder.absolutePath());
+    const QString first = folder.absoluteFilePath(fittedName(baseName, ext, limit));
     if (!existsAt(first))
         return first;
     for (int n = 2; n <= 9999; ++n) {
-        const QString candidate = folder.absoluteFilePath(QStringLiteral("%1 (%2)%3").arg(baseName).arg(n).arg(ext));
+        const QString candidate =
+            folder.absoluteFilePath(fittedName(baseName, QStringLiteral(" (%1)%2").arg(n).arg(ext), limit));
         if (!existsAt(candidate))
             return candidate;
     }

@@ -33,7 +33,8 @@ public:
                                                 const QString& ext = QString());
     // A path in `directory` at which nothing exists yet: the cleaned name, else
     // "name (2)" up to "name (9999)"; empty when all are taken. A name that
-    // cleans to nothing gets a UUID. Nothing is created, so callers that need
+    // cleans to nothing gets a UUID. A long name is shortened, between UTF-8
+    // characters, so that it fits the file system with its counter and `ext`. Nothing is created, so callers that need
     // the name to stay free create the file themselves.
     Q_INVOKABLE static QString generateUniqueFilePath(const QString& directory, const QString& filename = QString(),
                                                       const QString& ext = QString());

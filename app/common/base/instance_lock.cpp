@@ -3,33 +3,66 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
 namespace Base {
 
-InstanceLock::~InstanceLock() {
-    if (m_fd >= 0)
-        ::close(m_fd);  // releases the lock; the file stays for the next holder
+namespace {
+
+bool isPrivateFolder(const QByteArray& path) {
+    struct stat info;
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
-InstanceLock::Result InstanceLock::tryLock(const QString& key) {
+}  // namespace
+
+InstanceLock::~InstanceLock() {
+    unlock();
+}
+
+InstanceLock::Result InstanceLock::tryLock(const QString& key, int waitMs) {
     if (m_fd >= 0)
         return Acquired;
-    const QByteArray path = QFile::encodeName(filePath(key));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const QString file = filePath(key);
+    if (file.isEmpty())
+        return Unavailable;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return Unavailable;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
         ::close(fd);
-        return held ? Held : Unavailable;
+        return Unavailable;
+    }
+    const QDeadlineTimer deadline(waitMs);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            ::close(fd);
+            return Unavailable;
+        }
+        if (deadline.hasExpired()) {
+            ::close(fd);
+            return Held;
+        }
+        const struct timespec pause { 0, 5 * 1000 * 1000 };
+        ::nanosleep(&pause, nullptr);
     }
     m_fd = fd;
     return Acquired;
+}
+
+void InstanceLock::unlock() {
+    if (m_fd >= 0)
+        ::close(m_fd);  // releases the lock; the file stays for the next holder
+    m_fd = -1;
 }
 
 bool InstanceLock::isLocked() const {
@@ -37,11 +70,23 @@ bool InstanceLock::isLocked() const {
 }
 
 QString InstanceLock::filePath(const QString& key) {
-    const QString name = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
-    const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
-    if (!runtime.isEmpty() && QDir(runtime).exists())
-        return QDir(runtime).filePath(QStringLiteral("single-instance-%1.lock").arg(name));
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("single-instance-%1-%2.lock").arg(getuid()).arg(name));
+    const QString folder = channelFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(fileName(key, QStringLiteral(".lock")));
+}
+
+QString InstanceLock::channelFolder() {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && isPrivateFolder(runtime))
+        return QFile::decodeName(runtime);
+    const QByteArray own = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral("single-instance-%1").arg(::geteuid())));
+    // An existing one, made by whoever, counts only if it passes the check.
+    ::mkdir(own.constData(), 0700);
+    return isPrivateFolder(own) ? QFile::decodeName(own) : QString();
+}
+
+QString InstanceLock::fileName(const QString& key, const QString& suffix) {
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+    return QStringLiteral("single-instance-%1-%2%3").arg(::geteuid()).arg(digest, suffix);
 }
 
 }  // namespace Base

@@ -58,7 +58,7 @@ QString Platform::platform() {
 }
 
 QString Platform::version() {
-    return Linux::LinuxPlatform::distributionVersion();
+    return Linux::LinuxPlatform::systemVersion();
 }
 
 }  // namespace Base

@@ -220,9 +220,15 @@ Gui.ApplicationWindow {
                 drag.accept(Qt.CopyAction)
         }
         onDropped: {
-            var urls = drop.urls
-            for (var i = 0; i < urls.length; ++i)
-                root.viewModel.addItem(Base.FileSystem.toLocalFile(urls[i]), i === urls.length - 1)
+            // Links that name no local file (a browser's) are left out.
+            var paths = []
+            for (var i = 0; i < drop.urls.length; ++i) {
+                var path = Base.FileSystem.toLocalFile(drop.urls[i])
+                if (path !== "")
+                    paths.push(path)
+            }
+            for (var j = 0; j < paths.length; ++j)
+                root.viewModel.addItem(paths[j], j === paths.length - 1)
             drop.accept(drop.proposedAction)
         }
     }

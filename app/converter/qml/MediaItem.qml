@@ -37,27 +37,38 @@ Item {
         }
     }
 
+    // The fields that have text, between separators: an item that failed
+    // before its format was chosen has no quality to show.
+    function joinFields(fields) {
+        return fields.filter(function (field) { return field !== "" }).join(" · ")
+    }
+
     function description(item) {
         if (!item)
             return ""
-        var text = Base.Transform.countdownToString(Math.floor(item.duration / 1000)) + " · " + item.quality
+        var fields = [Base.Transform.countdownToString(Math.floor(item.duration / 1000)), item.quality]
         var converted = qsTr("%1% converted").arg(item.converterCompleteness)
         switch (item.state) {
         case App.MediaItemViewModel.OpenState:
-            return text + " · " + qsTr("loading...")
+            fields.push(qsTr("loading..."))
+            break
         case App.MediaItemViewModel.PlayerPlayState:
-            return text + " · " + qsTr("%1 playing").arg(Base.Transform.countdownToString(Math.floor(item.playerTime / 1000)))
+            fields.push(qsTr("%1 playing").arg(Base.Transform.countdownToString(Math.floor(item.playerTime / 1000))))
+            break
         case App.MediaItemViewModel.PlayerPauseState:
-            return text + " · " + qsTr("%1 paused").arg(Base.Transform.countdownToString(Math.floor(item.playerTime / 1000)))
+            fields.push(qsTr("%1 paused").arg(Base.Transform.countdownToString(Math.floor(item.playerTime / 1000))))
+            break
         case App.MediaItemViewModel.ConvertState:
-            return text + " · " + converted + " · " + Base.Transform.timeToString(item.converterTime, "remain")
+            fields.push(converted, Base.Transform.timeToString(item.converterTime, "remain"))
+            break
         case App.MediaItemViewModel.PauseState:
-            return text + " · " + converted + " · " + qsTr("paused")
+            fields.push(converted, qsTr("paused"))
+            break
         case App.MediaItemViewModel.ErrorState:
-            return text + " · " + errorText(item.error)
-        default:
-            return text
+            fields.push(errorText(item.error))
+            break
         }
+        return joinFields(fields)
     }
 
     function controlState(state) {

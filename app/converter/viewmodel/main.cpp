@@ -126,6 +126,9 @@ bool Main::addItem(QString path, bool lastInGroup) {
     const QUrl url(path, QUrl::TolerantMode);
     if (url.isValid() && url.isLocalFile())
         path = url.toLocalFile();
+    // A link dropped from a browser names no file: no row for it.
+    else if (path.isEmpty() || (!url.scheme().isEmpty() && !QFileInfo(path).isAbsolute()))
+        return false;
     if (QFileInfo(path).suffix() == QLatin1String("vob"))
         return false;
 
@@ -228,7 +231,7 @@ void Main::onMediaListChanged(Base::ListChangedSignalArgs args) {
                 continue;
             if (m_tally.removed(item->state(), item->previousConverterCompletness()))
                 emit convertCountChanged();
-            updateProgress(item);
+            emit convertProgressChanged();
             item->disconnect(this);
             item->disconnect(m_player.data());
             if (m_player->currentItem() == item.data())

@@ -1,5 +1,8 @@
 #include "converter/viewmodel/media_item.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <utility>
 
 #include <QDir>
@@ -510,8 +513,12 @@ void MediaItem::startConversion() {
     bool reserved = false;
     if (!output.isEmpty()) {
         QMutexLocker lock(&reservationMutex());
-        QFile file(output);
-        reserved = file.open(QIODevice::WriteOnly);
+        // Made new, never through a link planted at the name since it was chosen.
+        const int fd = ::open(QFile::encodeName(output).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              0666);
+        reserved = fd >= 0;
+        if (reserved)
+            ::close(fd);
     }
     // Without its file the job would write where nobody looks, or nowhere.
     if (!reserved) {

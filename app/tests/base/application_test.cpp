@@ -1,5 +1,9 @@
 #include "base/application.h"
 
+#include <sys/ipc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 
 #include <QApplicationStateChangeEvent>
@@ -13,8 +17,10 @@
 #include <QUuid>
 #include <QtTest>
 
+#include "base/instance_lock.h"
 #include "base/log.h"
 #include "log_file.h"
+#include "second_user.h"
 
 using Base::Application;
 
@@ -34,9 +40,17 @@ QString helperPath() {
 // One run of the helper program, read line by line.
 class Helper {
 public:
-    explicit Helper(const QStringList& arguments) {
-        m_process.setProgram(helperPath());
-        m_process.setArguments(arguments);
+    // Run as `user` when one is given (the test runs as root then).
+    explicit Helper(const QStringList& arguments, const QString& user = QString(),
+                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+        if (user.isEmpty()) {
+            m_process.setProgram(helperPath());
+            m_process.setArguments(arguments);
+        } else {
+            m_process.setProgram(QStringLiteral("runuser"));
+            m_process.setArguments(QStringList{"-u", user, "--", helperPath()} + arguments);
+        }
+        m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
     }
@@ -75,19 +89,28 @@ public:
 
     QProcess& process() { return m_process; }
 
+    // What it writes until it ends, once its standard input is closed.
+    QStringList remainingLines() {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(generous);
+        return QString::fromUtf8(m_process.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
 private:
     QProcess m_process;
 };
 
+QString channelFile(const QString& key, const QString& suffix) {
+    return QDir(Base::InstanceLock::channelFolder()).filePath(Base::InstanceLock::fileName(key, suffix));
+}
+
 // The segment's bytes as another process sees them.
 QByteArray segmentBytes(const QString& key, int count) {
-    QSharedMemory probe(key);
+    QSharedMemory probe;
+    probe.setNativeKey(channelFile(key, QStringLiteral(".segment")));
     if (!probe.attach(QSharedMemory::ReadOnly))
         return QByteArray("<not attached>");
-    probe.lock();
-    const QByteArray bytes(static_cast<const char*>(probe.constData()), count);
-    probe.unlock();
-    return bytes;
+    return QByteArray(static_cast<const char*>(probe.constData()), count);
 }
 
 QString logLineWith(const QString& path, const QString& text) {
@@ -259,7 +282,8 @@ private slots:
 
         first->killHard();
         first.reset();
-        QSharedMemory leftover(key);
+        QSharedMemory leftover;
+        leftover.setNativeKey(channelFile(key, QStringLiteral(".segment")));
         QVERIFY2(leftover.attach(QSharedMemory::ReadOnly), "the segment outlives its killed owner");
 
         Helper restarted({"first", key});
@@ -268,6 +292,89 @@ private slots:
         QCOMPARE(second.nextLine(), QStringLiteral("running"));
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(restarted.nextLine(), QStringLiteral("message after"));
+    }
+
+    // A process of the same user sitting on the channel's lock delays a poll
+    // and a second start only briefly; the message goes through once it lets go.
+    void busyChannel() {
+        auto holder = std::make_unique<Helper>(QStringList{"hold", channelFile(m_key + "/channel", ".lock")});
+        QCOMPARE(holder->nextLine(), QStringLiteral("held"));
+        {
+            Helper second({"send", m_key, "while busy"});
+            QCOMPARE(second.nextLine(), QStringLiteral("running"));
+            QCOMPARE(second.exitCode(), 1);
+        }
+        QSignalSpy received(app(), &Application::messageAvailable);
+        app()->checkForMessage();
+        QCOMPARE(received.count(), 0);
+        holder.reset();
+        QCOMPARE(relay({"after"}), QStringLiteral("after"));
+    }
+
+    // Another local user's planted names and objects: each user keeps an
+    // instance and a channel of their own, and the other user's things neither
+    // stop this user's start nor get adopted.
+    void otherUser_data() {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<bool>("channel");
+        QTest::newRow("nothing") << "" << true;
+        QTest::newRow("lock file held at the shared folder's old name") << "old lock" << true;
+        QTest::newRow("this user's folder made by the other") << "folder" << false;
+        QTest::newRow("writable segment under this user's key") << "segment" << false;
+    }
+
+    void otherUser() {
+        QFETCH(QString, planted);
+        QFETCH(bool, channel);
+        const QString user = basetest::secondUser();
+        if (user.isEmpty())
+            QSKIP("A second local user is made only when the test runs as root.");
+
+        QTemporaryDir shared;
+        QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), shared.path());
+        const QString key = uniqueKey();
+        const QString digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
+        const QString ownFolder = shared.path() + QStringLiteral("/single-instance-%1").arg(::geteuid());
+
+        std::unique_ptr<Helper> planter;
+        if (planted == QLatin1String("old lock")) {
+            const QString old = shared.path() + QStringLiteral("/single-instance-%1-%2.lock").arg(::geteuid()).arg(digest);
+            planter = std::make_unique<Helper>(QStringList{"hold", old}, user, environment);
+            QCOMPARE(planter->nextLine(), QStringLiteral("held"));
+        } else if (planted == QLatin1String("folder")) {
+            QCOMPARE(QProcess::execute("runuser", {"-u", user, "--", "mkdir", "-m", "0777", ownFolder}), 0);
+        } else if (planted == QLatin1String("segment")) {
+            // The other user guesses the System V key that this user's segment gets.
+            QVERIFY(QDir().mkdir(ownFolder));
+            QVERIFY(::chmod(QFile::encodeName(ownFolder).constData(), 0700) == 0);
+            QFile keyFile(ownFolder + QLatin1Char('/') + Base::InstanceLock::fileName(key, ".segment"));
+            QVERIFY(keyFile.open(QIODevice::WriteOnly));
+            keyFile.close();
+            const key_t ipcKey = ::ftok(QFile::encodeName(keyFile.fileName()).constData(), 'Q');
+            planter = std::make_unique<Helper>(QStringList{"plant", QString::number(ipcKey)}, user, environment);
+            QCOMPARE(planter->nextLine(), QStringLiteral("planted"));
+        }
+
+        Helper mine({"first", key}, QString(), environment);
+        QCOMPARE(mine.nextLine(), QStringLiteral("first"));
+        Helper theirs({"first", key}, user, environment);
+        QCOMPARE(theirs.nextLine(), QStringLiteral("first"));
+        {
+            Helper theirSecond({"send", key, "from", "them"}, user, environment);
+            QCOMPARE(theirSecond.nextLine(), QStringLiteral("running"));
+            QCOMPARE(theirSecond.exitCode(), 0);
+        }
+        QCOMPARE(theirs.nextLine(), QStringLiteral("message from them"));
+        if (channel) {
+            Helper mySecond({"send", key, "from", "me"}, QString(), environment);
+            QCOMPARE(mySecond.nextLine(), QStringLiteral("running"));
+            QCOMPARE(mySecond.exitCode(), 0);
+            QCOMPARE(mine.nextLine(), QStringLiteral("message from me"));
+        }
+        QCOMPARE(mine.remainingLines(), QStringList());
     }
 
     void argumentList() {

@@ -1,6 +1,12 @@
 #include "base/crash_dump.h"
 
 #include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <system_error>
+
+#include <boost/asio/post.hpp>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,10 +19,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/linux/crashpad_client.h"
 #include "base/log.h"
+#include "core/thread_pool.h"
 #include "http/http_application_context.h"
 #include "http/http_requests_pool.h"
+#include "http/io_context_with_thread.h"
 #include "log_file.h"
+#include "second_user.h"
 #include "support/loopback_http_server.h"
 #include "support/settings_folder.h"
 
@@ -31,10 +41,31 @@ const char* const crashMode = "--crash-after-start";
 const QString version = QStringLiteral("3.0.1.936");
 
 // Stands in for the handler: writes each argument on a line of its own into
-// "arguments" beside itself, whole or not at all.
+// "arguments" beside itself, whole or not at all, then lives, as the real one
+// does, until the far end of its monitor socket closes.
 const QByteArray recordingHandler = "#!/bin/sh\n"
                                     "out=\"$(dirname \"$0\")/arguments\"\n"
-                                    "printf '%s\\n' \"$@\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n";
+                                    "printf '%s\\n' \"$@\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n"
+                                    "for a; do fd=\"${a#--monitor-fd=}\"; done\n"
+                                    "exec cat <&\"$fd\" > /dev/null\n";
+
+// A handler that ends at once, leaving a file named after its process.
+const QByteArray dyingHandler = "#!/bin/sh\n"
+                                "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/run.$$\"\n";
+
+const char* const startMode = "--start-handler";
+const char* const overflowMode = "--overflow-in";
+
+// Deep enough to overflow any thread's stack; the flag keeps the compiler from
+// seeing an endless recursion.
+volatile bool stopRecursion = false;
+int overflowStack(int depth) {
+    volatile char frame[1024];
+    frame[0] = char(depth);
+    if (stopRecursion)
+        return 0;
+    return overflowStack(depth + 1) + frame[0];
+}
 
 // The parts of a multipart/form-data body by name.
 QHash<QByteArray, QByteArray> formParts(const ReceivedRequest& request) {
@@ -102,6 +133,39 @@ int crashAfterStart(const QString& database, const QString& url) {
     abort();
 }
 
+// Starts `handler` once, without restarts, and says how that went.
+int startHandler(const QString& handler) {
+    crashpad::CrashpadClient client;
+    const char* outcome = "not started";
+    try {
+        if (client.StartHandlerWithAttachments(handler.toStdString(), "/nonexistent", "/nonexistent", "", {}, {}, {},
+                                               false, false))
+            outcome = "started";
+    } catch (const std::system_error&) {
+        outcome = "no process";
+    }
+    std::printf("%s\n", outcome);
+    return 0;
+}
+
+// Overflows the stack of the thread named by `where`, once the crash handler runs.
+int overflowIn(const QString& where, const QString& database) {
+    CrashDump::init(database, QStringLiteral("https://crash.example/"), {});
+    const auto overflow = [] { overflowStack(0); };
+    if (where == QLatin1String("GUI"))
+        overflow();
+    quillmark::thread_pool pool(1, boost::function<void(boost::exception_ptr)>());
+    boost::shared_ptr<quillmark::http::IoContextWithThread> io;
+    if (where == QLatin1String("pool")) {
+        pool.post(overflow);
+    } else {
+        io = quillmark::http::IoContextWithThread::create(boost::function<void(boost::exception_ptr)>());
+        boost::asio::post(io->ioContext(), overflow);
+    }
+    for (;;)
+        ::pause();
+}
+
 }  // namespace
 
 class CrashDumpTest : public QObject {
@@ -111,6 +175,13 @@ private:
     QTemporaryDir m_dataHome;
     QTemporaryDir m_work;
     QString m_handlerFolder;
+    QString m_dyingFolder;
+
+    static bool writeHandler(const QString& folder, const QByteArray& script) {
+        QFile handler(folder + "/crashpad_handler");
+        return QDir().mkpath(folder) && handler.open(QIODevice::WriteOnly) && handler.write(script) == script.size() &&
+               handler.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 
 private slots:
     void initTestCase() {
@@ -119,12 +190,9 @@ private slots:
         Base::Log::initialize({});
         QVERIFY(m_work.isValid());
         m_handlerFolder = m_work.filePath("handler");
-        QVERIFY(QDir().mkpath(m_handlerFolder));
-        QFile handler(m_handlerFolder + "/crashpad_handler");
-        QVERIFY(handler.open(QIODevice::WriteOnly));
-        handler.write(recordingHandler);
-        handler.close();
-        QVERIFY(handler.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(writeHandler(m_handlerFolder, recordingHandler));
+        m_dyingFolder = m_work.filePath("dying");
+        QVERIFY(writeHandler(m_dyingFolder, dyingHandler));
     }
 
     void init() {
@@ -200,6 +268,69 @@ private slots:
         QCOMPARE(nextCrashDumpRecord(seen), "Starting handler at " + empty);
         QCOMPARE(nextCrashDumpRecord(seen + 1), "Failed to initialize crashpad with parameters handlerPath=" + empty +
                                                     " dbPath=" + database + " serverUrl= https://crash.example/x");
+    }
+
+    // A handler that dies is started once more, with the same arguments and a
+    // socket of its own.
+    void deadHandlerRestarted() {
+        qputenv("CRASHPAD_PATH", QFile::encodeName(m_dyingFolder));
+        CrashDump::init(m_work.filePath("db"), QStringLiteral("https://crash.example/"), {});
+        const QDir folder(m_dyingFolder);
+        QVERIFY(QTest::qWaitFor([&] { return folder.entryList({"run.*"}, QDir::Files).size() == 2; }, generous));
+        QList<QStringList> runs;
+        for (const QString& name : folder.entryList({"run.*"}, QDir::Files)) {
+            QFile run(folder.filePath(name));
+            QVERIFY(run.open(QIODevice::ReadOnly));
+            runs << QString::fromUtf8(run.readAll()).split('\n', Qt::SkipEmptyParts);
+            QVERIFY2(runs.last().last().startsWith("--monitor-fd="), qPrintable(runs.last().join(' ')));
+            runs.last().removeLast();
+        }
+        QCOMPARE(runs.at(0), runs.at(1));
+        QVERIFY(runs.at(0).contains("--url=https://crash.example/"));
+    }
+
+    // Another user whose processes are limited to two: the handler's start
+    // forks once, but its second fork fails, which is no started handler.
+    void failedForkIsReported() {
+        const QString user = basetest::secondUser();
+        if (user.isEmpty())
+            QSKIP("A second local user is made only when the test runs as root.");
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral("runuser"), {"-u", user, "--", "prlimit", "--nproc=2",
+                                                QCoreApplication::applicationFilePath(), startMode, "/bin/true"});
+        QVERIFY(child.waitForFinished(generous));
+        const QByteArray outcome = child.readAllStandardOutput().trimmed();
+        QVERIFY2(outcome == "not started" || outcome == "no process", outcome.constData());
+    }
+
+    // A stack overflow on any thread the program starts leaves a report.
+    void stackOverflowIsReported_data() {
+        QTest::addColumn<QString>("thread");
+        QTest::newRow("GUI thread") << "GUI";
+        QTest::newRow("pool worker") << "pool";
+        QTest::newRow("HTTP I/O thread") << "http";
+    }
+
+    void stackOverflowIsReported() {
+        QFETCH(QString, thread);
+        QTemporaryDir database;
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("handle_segv=0:detect_leaks=0"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {overflowMode, thread, database.path()});
+        QVERIFY(child.waitForFinished(generous));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        const QDir pending(database.path() + "/pending");
+        const QStringList reports = pending.entryList(QDir::Files);
+        QCOMPARE(reports.size(), 1);
+        QFile report(pending.filePath(reports.first()));
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QByteArray text = report.readAll();
+        QVERIFY2(text.contains("\nsignal " + QByteArray::number(SIGSEGV) + "\n"), text.left(200).constData());
     }
 
     // The real handler from the bundle's Helpers folder: a process that aborts
@@ -385,6 +516,10 @@ int main(int argc, char** argv) {
         QCoreApplication::setApplicationVersion(version);
         return crashAfterStart(arguments.at(2), arguments.at(3));
     }
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String(startMode))
+        return startHandler(arguments.at(2));
+    if (arguments.size() == 4 && arguments.at(1) == QLatin1String(overflowMode))
+        return overflowIn(arguments.at(2), arguments.at(3));
     QTemporaryDir config;
     if (!qmtest::useOwnSettingsFolder(config))
         return 1;

@@ -109,6 +109,19 @@ private slots:
         // Not the hidden file ".mp3".
         QTest::newRow("name of removed characters") << QStringList() << QStringList() << "::??" << ".mp3" << "%1.mp3";
         QTest::newRow("name of separators") << QStringList() << QStringList() << " <> " << ".mp3" << "%1.mp3";
+        // Long names shrink to the file system's 255 bytes, keeping the counter
+        // and the suffix, and are cut between UTF-8 characters.
+        const QString a300(300, 'a');
+        QTest::newRow("long") << QStringList() << QStringList() << a300 << ".mp3" << QString(251, 'a') + ".mp3";
+        QTest::newRow("long, taken") << QStringList{QString(251, 'a') + ".mp3"} << QStringList() << a300 << ".mp3"
+                                     << QString(247, 'a') + " (2).mp3";
+        QTest::newRow("long, two-byte characters") << QStringList() << QStringList() << QString(200, QChar(0xfc))
+                                                   << ".mp3" << QString(125, QChar(0xfc)) + ".mp3";
+        const QString face = QStringLiteral("\U0001F600");
+        QTest::newRow("long, four-byte characters")
+            << QStringList() << QStringList() << face.repeated(100) << ".mp3" << face.repeated(62) + ".mp3";
+        QTest::newRow("cut before a blank") << QStringList() << QStringList() << QString(250, 'a') + " b" << ".mp3"
+                                            << QString(250, 'a') + ".mp3";
     }
 
     void uniqueFilePath() {

@@ -1,8 +1,11 @@
 #include "base/platform.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QtTest>
+
+#include "base/linux/linux_platform.h"
 
 using Base::Platform;
 
@@ -38,11 +41,33 @@ private slots:
     }
 
     void distribution() {
-        QCOMPARE(Platform::version(), osRelease(QStringLiteral("VERSION_ID")));
+        const QString versionId = osRelease(QStringLiteral("VERSION_ID"));
+        const QString version = Platform::version();
+        QVERIFY2(QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(version).hasMatch(), qPrintable(version));
+        if (!versionId.isEmpty())
+            QCOMPARE(version.section('.', 0, 0), versionId.section('.', 0, 0));
         const QString id = osRelease(QStringLiteral("ID"));
         QCOMPARE(Platform::isDebian(), id == QLatin1String("debian"));
         QCOMPARE(Platform::isUbuntu(), id == QLatin1String("ubuntu"));
         QCOMPARE(Platform::isFedora(), id == QLatin1String("fedora"));
+    }
+
+    void threePartVersion_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("major only") << "12" << "12.0.0";
+        QTest::newRow("major and minor") << "22.04" << "22.4.0";
+        QTest::newRow("three parts") << "10.15.7" << "10.15.7";
+        QTest::newRow("more parts") << "1.2.3.4" << "1.2.3";
+        QTest::newRow("kernel release") << "6.1.0-18-amd64" << "6.1.0";
+        QTest::newRow("no number") << "rolling" << "";
+        QTest::newRow("nothing") << "" << "";
+    }
+
+    void threePartVersion() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(Base::Linux::LinuxPlatform::threePartVersion(text), expected);
     }
 
     void architecture() {

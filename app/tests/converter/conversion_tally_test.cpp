@@ -1,7 +1,8 @@
 // The counts and overall progress of the main view model, replayed as scripts
 // of what the items do: "+" adds an item (opening), "A>2" moves item A to
-// ConvertState, "A=40" reports A at 40 %, "A-" removes A. After each step the
-// progress must stay within 0..100 (or be -1 while idle).
+// ConvertState, "A=40" reports A at 40 %, "A~40" too but the report is not
+// counted yet, "A-" removes A. After each step the progress must stay within
+// 0..100 (or be -1 while idle).
 
 #include <QtTest>
 
@@ -55,6 +56,18 @@ private slots:
             << QStringList{"+", "A>2", "A=40", "A=30", "A=40"} << 1 << 40.0;
         QTest::newRow("preview ends without counting")
             << QStringList{"+", "+", "A>2", "A=100", "A>4", "A>6", "A>4"} << 1 << 50.0;
+        // A removed item takes out what it had put in, never its report that
+        // was not counted yet, and adds nothing afterwards.
+        QTest::newRow("removed with an uncounted report")
+            << QStringList{"+", "+", "A>2", "B>2", "A=50", "B=50", "A~90", "A-"} << 1 << 50.0;
+        QTest::newRow("three items, one removed before its report counted")
+            << QStringList{"+", "+", "+", "A>2", "B>2", "C>2", "A=83", "B=83", "C=83", "C~99", "C-", "A=90"} << 2
+            << 86.5;
+        QTest::newRow("removed with an uncounted report, then the others finish")
+            << QStringList{"+", "+", "A>2", "B>2", "A=100", "B=40", "B~95", "B-", "A>4"} << 0 << -1.0;
+        QTest::newRow("paused, resumed, removed before its report counted")
+            << QStringList{"+", "+", "A>2", "B>2", "A=60", "A>3", "A>2", "A~99", "A-", "B=20"} << 1 << 20.0;
+        QTest::newRow("removed while opening") << QStringList{"+", "+", "A>2", "A=30", "B-"} << 1 << 30.0;
         QTest::newRow("failing while paused counts once")
             << QStringList{"+", "+", "A>2", "A>3", "A>5"} << 1 << 0.0;
     }
@@ -85,10 +98,17 @@ private slots:
                 if (item.state != MediaItem::ConvertState)
                     item.completeness = 0;
                 tally.stateChanged(old, item.state, item.mark);
+            } else if (step[1] == '~') {
+                item.completeness = rest.toInt();
+                continue;
             } else if (step[1] == '=') {
                 item.completeness = rest.toInt();
             } else {
+                // Gone: nothing of it is updated any more.
                 tally.removed(item.state, item.mark);
+                QVERIFY2(tally.progress() == -1.0 || (tally.progress() >= 0.0 && tally.progress() <= 100.0),
+                         qPrintable(QString::number(tally.progress())));
+                continue;
             }
             refresh(item);
         }

@@ -152,7 +152,8 @@ private slots:
 
     void addItem_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("form");  // 0 plain path, 1 URL as QUrl shows it, 2 URL fully encoded
+        // 0 plain path, 1 URL as QUrl shows it, 2 URL fully encoded, 3 a web link, 4 nothing
+        QTest::addColumn<int>("form");
         QTest::addColumn<bool>("accepted");
 
         QTest::newRow("vob") << "clip.vob" << 0 << false;
@@ -166,6 +167,8 @@ private slots:
         QTest::newRow("blanks") << "two  words .mp4" << 1 << true;
         QTest::newRow("non-ASCII") << "Bücher 日本.mp4" << 1 << true;
         QTest::newRow("non-ASCII encoded") << "Bücher 日本.mp4" << 2 << true;
+        QTest::newRow("web link") << "clip.mp4" << 3 << false;
+        QTest::newRow("empty text") << "clip.mp4" << 4 << false;
     }
 
     // Each accepted file becomes an opening item, which is then removed.
@@ -178,7 +181,9 @@ private slots:
         QFile::remove(path);
         QVERIFY(QFile::copy(media("clip.mp4"), path));
         const QUrl url = QUrl::fromLocalFile(path);
-        const QString text = form == 0 ? path : form == 1 ? url.toString() : url.toString(QUrl::FullyEncoded);
+        const QStringList texts{path, url.toString(), url.toString(QUrl::FullyEncoded),
+                                "https://example.org/watch?v=" + name, QString()};
+        const QString text = texts.at(form);
 
         auto main = makeMain();
         Watcher watcher(*main);

@@ -73,9 +73,6 @@ private slots:
         for (int i = 0; i < 4096; ++i)
             noise.putChar(char(QRandomGenerator::global()->bounded(256)));
         noise.close();
-        // The output name gets a suffix and so goes past the file system's 255 bytes.
-        m_longName = media(QString(254, 'n'));
-        QVERIFY(QFile::copy(media("tone.mp3"), m_longName));
 
         m_settings = QSharedPointer<Settings>::create(QSharedPointer<SoftwareUpdate::Manager>());
         m_thumbnails = QSharedPointer<Base::Qml::ImageProvider>::create(Qt::KeepAspectRatio);
@@ -182,8 +179,6 @@ private slots:
         QTest::newRow("output folder below a regular file")
             << "clip.mp4" << "@file/below" << int(MediaItem::InvalidOutputFolderError)
             << QStringList{"duration", "thumbnail", "quality", "ErrorState", "error"} << false;
-        QTest::newRow("output name too long") << "@long" << "" << int(MediaItem::InvalidOutputError)
-                                              << QStringList{"duration", "quality", "ErrorState", "error"} << false;
         QTest::newRow("no audio") << "silent.mp4" << "" << int(MediaItem::ConvertError)
                                   << QStringList{"duration", "thumbnail", "quality", "ConvertState", "ErrorState",
                                                  "error"}
@@ -202,7 +197,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             m_settings->setPath(folder.replace("@file", file.fileName()));
         }
-        const QString input = source == "@long" ? m_longName : media(source);
+        const QString input = media(source);
         m_settings->formatList()->setIndex(Settings::MP3Format);
         m_settings->qualityList()->setIndex(Settings::LowQuality);
 
@@ -218,6 +213,44 @@ private slots:
         QCOMPARE(!item->outputPath().isEmpty(), outputMade);
         if (!outputMade && QFileInfo(output).isDir())
             QCOMPARE(QDir(output).entryList(QDir::Files), QStringList());
+    }
+
+    // Titles near the file system's 255 bytes convert: the output name is
+    // shortened between characters and keeps its suffix and counter.
+    void longTitle_data() {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("254 bytes") << QString(254, 'n');
+        QTest::newRow("250 bytes of two-byte characters") << QString(125, QChar(0xfc));
+    }
+
+    void longTitle() {
+        QFETCH(QString, title);
+        const QString input = media(title);
+        QVERIFY(QFile::exists(input) || QFile::copy(media("tone.mp3"), input));
+        const QString folder = outputFolder();
+        m_settings->formatList()->setIndex(Settings::M4AFormat);
+        m_settings->qualityList()->setIndex(Settings::LowQuality);
+
+        QStringList names;
+        for (int run = 0; run < 2; ++run) {
+            auto item = QSharedPointer<MediaItem>::create(input, m_settings, m_thumbnails,
+                                                          QSharedPointer<Base::ObjectLessor>());
+            QVERIFY(qmtest::waitForItem(*item, [&] { return qmtest::isSettled(*item); }));
+            QCOMPARE(item->state(), MediaItem::DoneState);
+            QCOMPARE(item->title(), title);
+            QCOMPARE(qmtest::probe(item->outputPath(), "stream=codec_name"), QStringLiteral("codec_name=aac"));
+            names << QFileInfo(item->outputPath()).fileName();
+        }
+        QStringList written = QDir(folder).entryList(QDir::Files);
+        written.sort();
+        QStringList expected = names;
+        expected.sort();
+        QCOMPARE(written, expected);
+        for (const QString& name : names)
+            QVERIFY2(name.toUtf8().size() <= 255, qPrintable(name));
+        QVERIFY(names.at(0).endsWith(".m4a"));
+        QVERIFY(names.at(1).endsWith(" (2).m4a"));
+        QVERIFY(title.startsWith(names.at(1).chopped(8)));
     }
 
     void pause_data() {
@@ -305,7 +338,6 @@ private:
 
     qmtest::PrivateHome m_home;
     QString m_media;
-    QString m_longName;
     int m_case = 0;
     QSharedPointer<Settings> m_settings;
     QSharedPointer<Base::Qml::ImageProvider> m_thumbnails;

@@ -1,4 +1,5 @@
 #include "core/log2.h"
+#include "core/log_files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -201,9 +202,12 @@ void Log2::init(const std::string& dir, const std::string& name, severity_level 
 
     const boost::filesystem::path path = log_file_path(dir, name);
     logFileMap()[name] = path;
+    prune_log_files(dir, name + "_");
 
+    // A second start within the same second gets the running instance's name:
+    // it adds to that file, never empties it.
     errno = 0;
-    auto file = boost::make_shared<boost::filesystem::ofstream>(path, std::ios::out | std::ios::trunc);
+    auto file = boost::make_shared<boost::filesystem::ofstream>(path, std::ios::out | std::ios::app);
     if (!file->is_open()) {
         const int error = errno;
         std::cerr << "Cannot create log file " << path.string() << ": "

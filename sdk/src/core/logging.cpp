@@ -10,6 +10,7 @@
 
 #include "core/dt_log.h"
 #include "core/log.h"
+#include "core/log_files.h"
 
 namespace quillmark {
 
@@ -24,8 +25,11 @@ void Logging::initialize(const std::string& dir) {
     auto state = std::make_unique<Impl>();
     state->path = dir + "/" + "quillmark_" + Log::formatDateTime() + ".log";
 
+    prune_log_files(dir, "quillmark_");
+
+    // Appends: a second start may get the running instance's name.
     errno = 0;
-    state->stream = boost::make_shared<std::ofstream>(state->path, std::ios::out | std::ios::ate);
+    state->stream = boost::make_shared<std::ofstream>(state->path, std::ios::out | std::ios::app);
     if (!state->stream->is_open()) {
         const int error = errno;
         std::cerr << "Cannot create log file " << state->path << ": "

@@ -6,6 +6,8 @@
 
 #include <boost/exception/diagnostic_information.hpp>
 
+#include "core/signal_stack.h"
+
 namespace quillmark {
 
 thread_pool::thread_pool(std::size_t threads, boost::function<void(boost::exception_ptr)> onError)
@@ -143,6 +145,7 @@ void thread_pool::report_current_exception() {
 }
 
 void thread_pool::working_thread() {
+    ensure_alternate_signal_stack();
     for (;;) {
         try {
             // Returns normally only once the context is stopped or out of work after dispose.

@@ -22,6 +22,7 @@ extern "C" {
 #include "core/log2.h"
 #include "ffmpeg/av_input_routines.h"
 #include "ffmpeg/ff_compat.h"
+#include "ffmpeg/ff_output_file.h"
 #include "ffmpeg/initialize_ffmpeg.h"
 #include "ffmpeg/subtitle_encoding_context.h"
 #include "media/remux.h"
@@ -368,11 +369,7 @@ remux::State do_remux(boost::shared_ptr<Controller::Impl> controller, const remu
     set_container_tags(context.get(), *settings);
 
     if (!(muxer->flags & AVFMT_NOFILE)) {
-        AVDictionary* options = nullptr;
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
-        const int opened = avio_open2(&context->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &options);
-        av_dict_free(&options);
-        if (opened < 0) {
+        if (open_output_file(&context->pb, output) < 0) {
             log_error(boost::format("do_remux: can't open output file %1%") % output);
             return remux::Failed;
         }

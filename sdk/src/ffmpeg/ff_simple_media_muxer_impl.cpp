@@ -12,6 +12,7 @@ extern "C" {
 #include "core/dt_log.h"
 #include "ffmpeg/ff_compat.h"
 #include "ffmpeg/ff_media_packet.h"
+#include "ffmpeg/ff_output_file.h"
 #include "ffmpeg/ffmpeg_options.h"
 #include "ffmpeg/initialize_ffmpeg.h"
 
@@ -133,11 +134,7 @@ void ff_simple_media_muxer_impl::open() {
 
     // A failed header leaves the file open; a second open does not open it again.
     if (!(context->oformat->flags & AVFMT_NOFILE) && !context->pb) {
-        AVDictionary* options = nullptr;
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
-        const int opened =
-            avio_open2(&context->pb, local_file_url(filename_).c_str(), AVIO_FLAG_WRITE, nullptr, &options);
-        av_dict_free(&options);
+        const int opened = open_output_file(&context->pb, filename_);
         if (opened < 0) {
             dt_log_record(dt_log_error) << "[ff_simple_media_muxer_impl::open] avio_open failed (" << opened << ")";
             BOOST_THROW_EXCEPTION(media_muxer::error_create_file()

@@ -8,12 +8,15 @@
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/make_shared.hpp>
 
+#include "core/signal_stack.h"
+
 namespace quillmark::http {
 
 namespace {
 
 // The handler comes by value: the thread works with its own copy.
 void run(boost::asio::io_context& io, boost::function<void(boost::exception_ptr)> handler) {
+    quillmark::ensure_alternate_signal_stack();
     // One guard for the whole loop: a throwing handler then never drops the outstanding work to
     // zero, which would leave the context stopped and every later run() returning at once.
     auto guard = boost::asio::make_work_guard(io);

@@ -6,6 +6,7 @@
 #include <boost/thread/thread.hpp>
 
 #include "core/dt_log.h"
+#include "core/signal_stack.h"
 #include "media/errors.h"
 #include "media/media_splitter_creator.h"
 
@@ -33,6 +34,7 @@ void call_back(const media_file::open_callback& callback, media_file::OpenResult
 }
 
 void open_job(const std::string& path, const media_file::open_callback& callback) {
+    ensure_alternate_signal_stack();
     if (!callback)
         return;
     media_handle_ptr handle;

@@ -6,6 +6,7 @@
 #include <boost/thread/thread.hpp>
 
 #include "core/dt_log.h"
+#include "core/signal_stack.h"
 #include "media/decoder_info.h"
 #include "media/errors.h"
 #include "media/media_file.h"
@@ -109,6 +110,7 @@ void call_back(const media_file::thumbnail_callback& callback, media_file::OpenR
 
 void do_get_thumbnail(const media_handle_ptr& handle, const media_file::thumbnail_callback& callback, int stream,
                       dt_pixel_format_t format, int width, int height) {
+    ensure_alternate_signal_stack();
     if (!callback)
         return;
     video_data_ptr picture;

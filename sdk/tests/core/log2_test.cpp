@@ -361,6 +361,22 @@ TEST_F(Log2Test, ConcurrentWritersWhileLevelsChange) {
         EXPECT_TRUE(boost::regex_match(record.rest, rest)) << record.rest;
 }
 
+// A second start within the same second gets the running instance's file
+// name; what the first wrote stays and the second's records follow it.
+TEST_F(Log2Test, FileOfTheSameNameIsAddedTo) {
+    qmtest::set_time_zone("UTC");
+    const std::string pattern = (folder_ / "app").string() + "_%m_%d_%Y__%H_%M_%S+0000.log";
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t moment = now; moment < now + 10; ++moment)
+        qmtest::write_file(format_time(moment, pattern.c_str(), Zone::utc), "first instance's record\n");
+    start();
+    Log2::write(trivial::error, boost::format("second start"));
+    stop();
+    const std::string text = file_text();
+    EXPECT_EQ(text.rfind("first instance's record\n", 0), 0u) << text;
+    EXPECT_NE(text.find("second start"), std::string::npos) << text;
+}
+
 TEST(LogAux, ClassNameKeepsTheLastScope) {
     const struct {
         const char* demangled;

@@ -1,5 +1,7 @@
 #include "core/thread_pool.h"
 
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -123,6 +125,37 @@ TEST(ThreadPool, OneWorkerRunsTasksOneAtATimeInOrder) {
     for (int i = 0; i < count; ++i)
         EXPECT_EQ(order[i], i);
     EXPECT_TRUE(eventually([&] { return pool.running_tasks() == 0; }));
+}
+
+// A crash handler that runs on an alternate stack can then report a worker's
+// stack overflow; the stack is the worker's own.
+TEST(ThreadPool, WorkersHaveAnAlternateSignalStackOfTheirOwn) {
+    thread_pool pool(2, {});
+    std::mutex mutex;
+    std::vector<void*> stacks;
+    std::promise<void> both;
+    std::atomic<int> waiting{2};
+    for (int i = 0; i < 2; ++i) {
+        pool.post([&] {
+            stack_t current = {};
+            sigaltstack(nullptr, &current);
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                stacks.push_back(current.ss_flags & SS_DISABLE ? nullptr : current.ss_sp);
+            }
+            // Both workers at once: each reports its own stack.
+            if (--waiting == 0)
+                both.set_value();
+            while (waiting > 0)
+                std::this_thread::yield();
+        });
+    }
+    ASSERT_EQ(both.get_future().wait_for(kGenerous), std::future_status::ready);
+    const std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(stacks.size(), 2u);
+    EXPECT_NE(stacks[0], nullptr);
+    EXPECT_NE(stacks[1], nullptr);
+    EXPECT_NE(stacks[0], stacks[1]);
 }
 
 TEST(ThreadPool, WorkersMayPostToTheirOwnPool) {

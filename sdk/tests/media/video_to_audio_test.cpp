@@ -406,6 +406,43 @@ INSTANTIATE_TEST_SUITE_P(
                     video_to_audio::Failed}),
     case_name<FailureCase>);
 
+// --- An output name swapped for a link ---------------------------------------------
+
+struct LinkCase {
+    const char* name;
+    bool hard;        // else symbolic
+    bool allow_copy;  // the copy and the transcode open the output each their own way
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
+
+class VideoToAudioOutputLink : public testing::TestWithParam<LinkCase> {};
+
+// Another user who may write to the output folder swaps the reserved name for a
+// link to one of this user's files: the job fails and that file stays whole.
+TEST_P(VideoToAudioOutputLink, IsNeverWrittenThrough) {
+    const LinkCase& c = GetParam();
+    qmtest::TempDir dir("v2a");
+    const fs::path own = dir.path() / "own.txt";
+    qmtest::write_file(own, "precious");
+    const fs::path output = dir.path() / "out.mp3";
+    if (c.hard)
+        fs::create_hard_link(own, output);
+    else
+        fs::create_symlink(own, output);
+
+    expect_single_end(convert_and_wait(fixture("tone.mp3"), output.string(), settings_of({{"preset", "mp3"}}),
+                                       c.allow_copy),
+                      video_to_audio::Failed);
+    EXPECT_EQ(qmtest::read_file(own), "precious");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, VideoToAudioOutputLink,
+                         testing::Values(LinkCase{"symbolic_copy", false, true},
+                                         LinkCase{"symbolic_transcode", false, false},
+                                         LinkCase{"hard_copy", true, true}, LinkCase{"hard_transcode", true, false}),
+                         case_name<LinkCase>);
+
 TEST(VideoToAudioFailureWithoutSettings, ANullParameterSetFailsOnce) {
     qmtest::TempDir dir("v2a");
     const std::vector<Report> reports =

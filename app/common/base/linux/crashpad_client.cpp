@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,10 +49,14 @@ bool spawnDetached(const std::vector<std::string>& arguments, int keepOpen) {
     }
     if (child == 0) {
         ::close(status[0]);
-        if (::setsid() < 0 || ::fork() != 0)
+        // A grandchild that cannot be made is a failed start as much as a failed exec.
+        const pid_t grandchild = ::setsid() < 0 ? -1 : ::fork();
+        if (grandchild > 0)
             ::_exit(0);
-        ::fcntl(keepOpen, F_SETFD, 0);
-        ::execv(argv[0], argv.data());
+        if (grandchild == 0) {
+            ::fcntl(keepOpen, F_SETFD, 0);
+            ::execv(argv[0], argv.data());
+        }
         const int error = errno;
         (void)!::write(status[1], &error, sizeof error);
         ::_exit(127);
@@ -68,22 +73,42 @@ bool spawnDetached(const std::vector<std::string>& arguments, int keepOpen) {
 
 }  // namespace
 
+CrashpadClient::~CrashpadClient() {
+    StopWatching();
+    if (monitor_ >= 0)
+        ::close(monitor_);
+}
+
 bool CrashpadClient::StartHandlerWithAttachments(const std::filesystem::path& handler,
                                                  const std::filesystem::path& database,
                                                  const std::filesystem::path& metrics_dir, const std::string& url,
                                                  const std::map<std::string, std::string>& annotations,
                                                  const std::vector<std::filesystem::path>& /*attachments*/,
-                                                 const std::vector<std::string>& arguments, bool /*restartable*/,
+                                                 const std::vector<std::string>& arguments, bool restartable,
                                                  bool /*asynchronous_start*/) {
+    StopWatching();
+    arguments_ = {handler.string(), "--database=" + database.string(), "--metrics-dir=" + metrics_dir.string(),
+                  "--url=" + url};
+    for (const auto& [key, value] : annotations)
+        arguments_.push_back("--annotation=" + key + "=" + value);
+    arguments_.insert(arguments_.end(), arguments.begin(), arguments.end());
+
+    if (!Spawn())
+        return false;
+    CrashSignalHandler::Install(CrashReportDatabase::PendingFolderOf(database).c_str());
+    if (restartable) {
+        if (::pipe2(wake_, O_CLOEXEC) < 0)
+            throwSystemError("pipe2");
+        watcher_ = std::thread(&CrashpadClient::Watch, this);
+    }
+    return true;
+}
+
+bool CrashpadClient::Spawn() {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) < 0)
         throwSystemError("socketpair");
-
-    std::vector<std::string> argv = {handler.string(), "--database=" + database.string(),
-                                     "--metrics-dir=" + metrics_dir.string(), "--url=" + url};
-    for (const auto& [key, value] : annotations)
-        argv.push_back("--annotation=" + key + "=" + value);
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> argv = arguments_;
     argv.push_back("--monitor-fd=" + std::to_string(ends[1]));
 
     bool started = false;
@@ -102,8 +127,33 @@ bool CrashpadClient::StartHandlerWithAttachments(const std::filesystem::path& ha
     if (monitor_ >= 0)
         ::close(monitor_);
     monitor_ = ends[0];
-    CrashSignalHandler::Install(CrashReportDatabase::PendingFolderOf(database).c_str());
     return true;
+}
+
+void CrashpadClient::Watch() {
+    pollfd watched[2] = {{monitor_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    while (::poll(watched, 2, -1) < 0 && errno == EINTR) {
+    }
+    if (watched[1].revents != 0)
+        return;
+    // The handler never writes: a readable end means that its end closed, so
+    // it is gone. It gets one more start.
+    try {
+        Spawn();
+    } catch (...) {
+    }
+}
+
+void CrashpadClient::StopWatching() {
+    if (watcher_.joinable()) {
+        (void)!::write(wake_[1], "x", 1);
+        watcher_.join();
+    }
+    for (int& end : wake_) {
+        if (end >= 0)
+            ::close(end);
+        end = -1;
+    }
 }
 
 }  // namespace crashpad

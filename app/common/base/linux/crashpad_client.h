@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace crashpad {
@@ -20,14 +21,16 @@ namespace crashpad {
 class CrashpadClient {
 public:
     CrashpadClient() = default;
+    ~CrashpadClient();
     CrashpadClient(const CrashpadClient&) = delete;
     CrashpadClient& operator=(const CrashpadClient&) = delete;
 
     // True once the handler program runs (its start is waited for, whatever
-    // `asynchronous_start` says). A later start replaces the earlier handler,
-    // which then sends what is pending and ends. Attachments are not sent, and
-    // a handler that dies is not started again: `restartable` is accepted for
-    // the callers' sake. Throws std::system_error when no process can be made.
+    // `asynchronous_start` says); false when it could not be started. A later
+    // start replaces the earlier handler, which then sends what is pending and
+    // ends. Attachments are not sent. With `restartable`, a handler found dead
+    // is started once more, by a thread that watches its socket. Throws
+    // std::system_error when no process can be made.
     bool StartHandlerWithAttachments(const std::filesystem::path& handler, const std::filesystem::path& database,
                                      const std::filesystem::path& metrics_dir, const std::string& url,
                                      const std::map<std::string, std::string>& annotations,
@@ -36,7 +39,16 @@ public:
                                      bool asynchronous_start);
 
 private:
+    // Starts the handler with `arguments_` and a new monitor socket.
+    bool Spawn();
+    void Watch();
+    void StopWatching();
+
+    std::vector<std::string> arguments_;
     int monitor_ = -1;
+    // Wakes the watcher when it is to stop.
+    int wake_[2] = {-1, -1};
+    std::thread watcher_;
 };
 
 }  // namespace crashpad

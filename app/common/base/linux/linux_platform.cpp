@@ -1,6 +1,7 @@
 #include "base/linux/linux_platform.h"
 
 #include <QSysInfo>
+#include <QVersionNumber>
 
 namespace Base {
 namespace Linux {
@@ -21,6 +22,18 @@ QString LinuxPlatform::distributionId() {
 
 QString LinuxPlatform::distributionVersion() {
     return osReleaseValue(QSysInfo::productVersion());
+}
+
+QString LinuxPlatform::systemVersion() {
+    const QString fromOs = threePartVersion(distributionVersion());
+    return fromOs.isEmpty() ? threePartVersion(QSysInfo::kernelVersion()) : fromOs;
+}
+
+QString LinuxPlatform::threePartVersion(const QString& text) {
+    const QVersionNumber number = QVersionNumber::fromString(text);
+    if (number.isNull())
+        return QString();
+    return QStringLiteral("%1.%2.%3").arg(number.majorVersion()).arg(number.minorVersion()).arg(number.microVersion());
 }
 
 QString LinuxPlatform::territory() {

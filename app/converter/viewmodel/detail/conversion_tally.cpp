@@ -59,23 +59,31 @@ bool ConversionTally::stateChanged(State oldState, State newState, int gains) {
 }
 
 bool ConversionTally::removed(State state, int gains) {
-    if (!isConverting(state))
+    if (!isConverting(state)) {
+        settle();
         return false;
+    }
     --m_convertCount;
     m_sum -= gains;
+    settle();
     return true;
 }
 
 void ConversionTally::update(State state, int completeness, int& mark) {
-    if (m_convertCount == 0) {
-        m_sum = 0.0;
-        m_doneCount = 0;
+    if (settle())
         return;
-    }
     if (state == MediaItem::ConvertState && completeness > mark) {
         m_sum += completeness - mark;
         mark = completeness;
     }
+}
+
+bool ConversionTally::settle() {
+    if (m_convertCount != 0)
+        return false;
+    m_sum = 0.0;
+    m_doneCount = 0;
+    return true;
 }
 
 }  // namespace detail

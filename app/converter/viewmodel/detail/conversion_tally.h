@@ -23,7 +23,9 @@ public:
     void added();
     // `gains` is the item's completeness mark. True when the count changed.
     bool stateChanged(State oldState, State newState, int gains);
-    // True when the count changed.
+    // Takes out exactly the gains the item had put in (its mark); what it
+    // reported after that was never counted and never will be, so nothing of
+    // a removed item is updated afterwards. True when the count changed.
     bool removed(State state, int gains);
     // Back to idle when nothing converts; otherwise adds what an item in
     // `state` gained since `mark` and moves the mark.
@@ -32,6 +34,9 @@ public:
     static bool isConverting(State state);
 
 private:
+    // Back to idle when nothing converts; true then.
+    bool settle();
+
     int m_convertCount = 0;
     int m_doneCount = 0;
     double m_sum = 0.0;

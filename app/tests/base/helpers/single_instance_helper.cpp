@@ -6,8 +6,21 @@
 //                                        first instance
 //   single_instance_helper fatal KEY     prints its log file's path, then ends
 //                                        with a fatal Qt message
+// and, for the tests' hostile other user, until standard input closes:
+//   single_instance_helper plant IPCKEY  makes a segment anyone may write under
+//                                        the System V key and leaves a message in it
+//   single_instance_helper hold PATH     makes PATH (mode 0666) and holds a lock on it
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -15,7 +28,46 @@
 #include "base/application.h"
 #include "base/log.h"
 
+namespace {
+
+void waitForInputEnd() {
+    char buffer[256];
+    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+    }
+}
+
+int plant(key_t key) {
+    const int id = ::shmget(key, 1024, 0666 | IPC_CREAT);
+    void* data = id == -1 ? reinterpret_cast<void*>(-1) : ::shmat(id, nullptr, 0);
+    if (data == reinterpret_cast<void*>(-1))
+        return 1;
+    std::memcpy(data, "1planted\0", 9);
+    ::printf("planted\n");
+    ::fflush(stdout);
+    waitForInputEnd();
+    ::shmdt(data);
+    ::shmctl(id, IPC_RMID, nullptr);
+    return 0;
+}
+
+int hold(const char* path) {
+    const int fd = ::open(path, O_RDWR | O_CREAT, 0666);
+    if (fd < 0 || ::fchmod(fd, 0666) != 0 || ::flock(fd, LOCK_EX) != 0)
+        return 1;
+    ::printf("held\n");
+    ::fflush(stdout);
+    waitForInputEnd();
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "plant") == 0)
+        return plant(static_cast<key_t>(std::strtol(argv[2], nullptr, 10)));
+    if (argc == 3 && std::strcmp(argv[1], "hold") == 0)
+        return hold(argv[2]);
+
     Base::Application app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("example.org"));
     QCoreApplication::setApplicationName(QStringLiteral("single-instance-helper"));

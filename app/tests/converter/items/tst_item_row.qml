@@ -161,7 +161,7 @@ TestCase {
             { tag: "paused conversion", state: s.PauseState, expected: "0:42 · MP3 · 320k · 57% converted · paused" },
             { tag: "opening", state: s.OpenState, expected: "0:42 · MP3 · 320k · loading..." },
             { tag: "opening, nothing known yet", state: s.OpenState, duration: 0, quality: "",
-              expected: "0:00 ·  · loading..." },
+              expected: "0:00 · loading..." },
             { tag: "playing", state: s.PlayerPlayState, playerTime: 65400,
               expected: "0:42 · MP3 · 320k · 01:05 playing" },
             { tag: "player paused", state: s.PlayerPauseState, playerTime: 5999,
@@ -171,6 +171,8 @@ TestCase {
             { tag: "an hour", state: s.DoneState, duration: 3600000, quality: "OGG", expected: "60:00 · OGG" },
             { tag: "input", state: s.ErrorState, error: s.InvalidInputError,
               expected: "0:42 · MP3 · 320k · Can't access the input file." },
+            { tag: "input, failed before a format was chosen", state: s.ErrorState, error: s.InvalidInputError,
+              quality: "", expected: "0:42 · Can't access the input file." },
             { tag: "output", state: s.ErrorState, error: s.InvalidOutputError,
               expected: "0:42 · MP3 · 320k · Can't access the output file." },
             { tag: "output folder", state: s.ErrorState, error: s.InvalidOutputFolderError,
@@ -239,9 +241,9 @@ TestCase {
             { tag: "converted", file: "clip.mp4", state: App.MediaItemViewModel.DoneState, picture: true,
               description: "0:01 · MP3 · 320k", look: "5 black 0.2 play.png enabled" },
             { tag: "missing input", file: "missing.mp4", state: App.MediaItemViewModel.ErrorState, picture: false,
-              description: "0:00 ·  · Can't access the input file.", look: "3 red 0.4 ! enabled" },
+              description: "0:00 · Can't access the input file.", look: "3 red 0.4 ! enabled" },
             { tag: "random bytes", file: "noise.mp4", state: App.MediaItemViewModel.ErrorState, picture: false,
-              description: "0:00 ·  · Can't access the input file.", look: "3 red 0.4 ! enabled" },
+              description: "0:00 · Can't access the input file.", look: "3 red 0.4 ! enabled" },
             { tag: "no sound", file: "silent.mp4", state: App.MediaItemViewModel.ErrorState, picture: true,
               description: "0:01 · MP3 · 320k · Can't extract audio.", look: "3 red 0.4 ! enabled" },
             { tag: "unusable output folder", file: "clip.mp4", blocked: true, state: App.MediaItemViewModel.ErrorState,
@@ -260,7 +262,7 @@ TestCase {
         if (!data.blocked) {
             // Opening: nothing known yet, the ring shows but the control is disabled.
             compare(item.state, App.MediaItemViewModel.OpenState)
-            compare(description(row), "0:00 ·  · loading...")
+            compare(description(row), "0:00 · loading...")
             compare(look(row), "0 black 0.6 ring cross.png disabled")
         }
         settled(item)

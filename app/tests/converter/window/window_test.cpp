@@ -212,16 +212,17 @@ private slots:
     }
 
     // Names that a URL escapes survive the drop; the refused file among them
-    // is left out without a word.
+    // is left out without a word, and so are links that name no file.
     void dropFiles() {
         QStringList accepted;
-        QList<QUrl> urls;
+        QList<QUrl> urls{QUrl("https://example.org/watch?v=1")};
         for (const QString& name : QStringList{"a#b.mp4", "50%25.mp4", "clip.vob", "two  words .mp4", "Bücher 日本.mp4"}) {
             const QString path = copyOfClip("dropped/" + name);
             urls << QUrl::fromLocalFile(path);
             if (!name.endsWith(".vob"))
                 accepted << path;
         }
+        urls << QUrl("ftp://example.org/clip.mp4");
         accepted.sort();
         QVERIFY(drop(urls));
         QCOMPARE(sortedInputs(*m_main), accepted);
