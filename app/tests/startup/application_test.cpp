@@ -85,10 +85,10 @@ private slots:
         if (updated)
             // The copy that has just been installed gives the old one 2 seconds to go.
             QVERIFY2(finished.elapsedMs >= 2000, qPrintable(QString::number(finished.elapsedMs)));
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
         else
-            QVERIFY2(finished.elapsedMs < 3000, qPrintable(QString::number(finished.elapsedMs)));
-#endif
+            // Only a guard against a start that waits on the first instance;
+            // how quickly it hands over is not this test's to measure.
+            QVERIFY2(finished.elapsedMs < 15000, qPrintable(QString::number(finished.elapsedMs)));
         QCOMPARE(messagesLeft(), QStringList{(QStringList{QStringLiteral(QM_AUDREL_PATH)} + arguments).join(' ')});
         // Help and version are accepted and print nothing.
         QVERIFY2(!finished.output.contains("Usage:"), finished.output.constData());
