@@ -546,6 +546,10 @@
         <source>View Site</source>
         <translation>Website öffnen</translation>
     </message>
+    <message>
+        <source>Installing the update needs administrator rights, which were not granted (pkexec is missing or the request was refused).</source>
+        <translation>Für die Installation des Updates werden Administratorrechte benötigt, die nicht gewährt wurden (pkexec fehlt oder die Anfrage wurde abgelehnt).</translation>
+    </message>
 </context>
 <context>
     <name>SoftwareUpdate::ManagerController</name>

@@ -546,6 +546,10 @@
         <source>View Site</source>
         <translation>Ver sitio web</translation>
     </message>
+    <message>
+        <source>Installing the update needs administrator rights, which were not granted (pkexec is missing or the request was refused).</source>
+        <translation>Instalar la actualización requiere derechos de administrador, que no se concedieron (falta pkexec o se rechazó la solicitud).</translation>
+    </message>
 </context>
 <context>
     <name>SoftwareUpdate::ManagerController</name>

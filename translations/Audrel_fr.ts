@@ -546,6 +546,10 @@
         <source>View Site</source>
         <translation>Visiter le site</translation>
     </message>
+    <message>
+        <source>Installing the update needs administrator rights, which were not granted (pkexec is missing or the request was refused).</source>
+        <translation>L'installation de la mise à jour nécessite des droits d'administrateur, qui n'ont pas été accordés (pkexec est absent ou la demande a été refusée).</translation>
+    </message>
 </context>
 <context>
     <name>SoftwareUpdate::ManagerController</name>

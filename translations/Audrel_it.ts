@@ -546,6 +546,10 @@
         <source>View Site</source>
         <translation>Visita il sito</translation>
     </message>
+    <message>
+        <source>Installing the update needs administrator rights, which were not granted (pkexec is missing or the request was refused).</source>
+        <translation>L'installazione dell'aggiornamento richiede i diritti di amministratore, che non sono stati concessi (pkexec manca o la richiesta è stata rifiutata).</translation>
+    </message>
 </context>
 <context>
     <name>SoftwareUpdate::ManagerController</name>

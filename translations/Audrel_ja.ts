@@ -538,6 +538,10 @@
         <source>View Site</source>
         <translation>サイトを表示</translation>
     </message>
+    <message>
+        <source>Installing the update needs administrator rights, which were not granted (pkexec is missing or the request was refused).</source>
+        <translation>アップデートのインストールには管理者権限が必要ですが、許可されませんでした（pkexec がないか、要求が拒否されました）。</translation>
+    </message>
 </context>
 <context>
     <name>SoftwareUpdate::ManagerController</name>

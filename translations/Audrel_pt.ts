@@ -546,6 +546,10 @@
         <source>View Site</source>
         <translation>Visitar site</translation>
     </message>
+    <message>
+        <source>Installing the update needs administrator rights, which were not granted (pkexec is missing or the request was refused).</source>
+        <translation>A instalação da atualização requer direitos de administrador, que não foram concedidos (o pkexec está ausente ou o pedido foi recusado).</translation>
+    </message>
 </context>
 <context>
     <name>SoftwareUpdate::ManagerController</name>

@@ -554,6 +554,10 @@
         <source>View Site</source>
         <translation>Перейти на сайт</translation>
     </message>
+    <message>
+        <source>Installing the update needs administrator rights, which were not granted (pkexec is missing or the request was refused).</source>
+        <translation>Для установки обновления нужны права администратора, которые не были предоставлены (pkexec отсутствует или запрос был отклонён).</translation>
+    </message>
 </context>
 <context>
     <name>SoftwareUpdate::ManagerController</name>

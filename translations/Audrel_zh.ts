@@ -538,6 +538,10 @@
         <source>View Site</source>
         <translation>访问网站</translation>
     </message>
+    <message>
+        <source>Installing the update needs administrator rights, which were not granted (pkexec is missing or the request was refused).</source>
+        <translation>安装更新需要管理员权限，但未获授予（缺少 pkexec 或请求被拒绝）。</translation>
+    </message>
 </context>
 <context>
     <name>SoftwareUpdate::ManagerController</name>
