@@ -51,7 +51,9 @@ QM_WEB_HOST=$closed QM_ANALYTICS_URL=http://$closed/collect QM_PUBLIC_ANALYTICS_
 SSL_CERT_FILE=$home/no-certificates.pem SSL_CERT_DIR=$home/no-certificates
 ENV
 }
-closed=127.0.0.1:$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# A port below the range the system hands out, so that no other test's server
+# can be given it while this program still calls there.
+closed=127.0.0.1:9
 
 # Runs a program in a fresh HOME under `env`, in the background; sets $pid and $home.
 start() {

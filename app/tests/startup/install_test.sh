@@ -63,7 +63,9 @@ prefix=$1 build=$2 home=$3
 export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
 export XDG_RUNTIME_DIR=$home/runtime TMPDIR=$home/runtime
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-closed=127.0.0.1:$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# A port below the range the system hands out, so that no other test's server
+# can be given it while this program still calls there.
+closed=127.0.0.1:9
 export QM_WEB_HOST=$closed QM_ANALYTICS_URL=http://$closed/collect QM_PUBLIC_ANALYTICS_URL=http://$closed/collect
 : >"$home/no-certificates.pem"
 export SSL_CERT_FILE=$home/no-certificates.pem SSL_CERT_DIR=$home/no-certificates
