@@ -11,8 +11,18 @@ cmake=$1 build=$(realpath "$2")
 
 work=$(mktemp -d)
 small=$work/small
+# A program killed on the small disk leaves its crash handler running from
+# there for a moment (longer under the sanitizers): unmount once it has gone.
+unmount_small() {
+  for _ in $(seq 120); do
+    mountpoint -q "$small" 2>/dev/null || return 0
+    umount "$small" 2>/dev/null && return 0
+    sleep 0.5
+  done
+  umount "$small"
+}
 cleanup() {
-  mountpoint -q "$small" 2>/dev/null && umount "$small"
+  unmount_small || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -212,7 +222,7 @@ if mount -t tmpfs -o size=$((size * 3 / 2))k tmpfs "$small" 2>/dev/null; then
   finish_installer
   [ "$outcome" = failed ] || fail "full disk: $outcome"
   check_tree "full disk" "$old_version"
-  umount "$small"
+  unmount_small
 else
   echo "SKIP part: cannot mount a tmpfs here (the full-disk case needs root)"
 fi
