@@ -38,6 +38,10 @@ bool isOwnSegment(const QString& nativeKey) {
     return info.shm_perm.uid == self && info.shm_perm.cuid == self && (info.shm_perm.mode & 077) == 0;
 }
 
+// The segment this process owns: a fatal message ends the process without
+// destructors, and a segment nobody detaches stays in the system for good.
+QSharedMemory* ownedSegment = nullptr;
+
 QString channelLockKey(const QString& key) {
     return key + QStringLiteral("/channel");
 }
@@ -65,6 +69,8 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         Log::fatal(text);
         // The log writes on its own threads: flush before the process goes.
         Log::shutdown();
+        if (ownedSegment)
+            ownedSegment->detach();
         std::abort();
     }
 }
@@ -75,6 +81,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 Application::~Application() {
     Log::shutdown();
+    ownedSegment = nullptr;
     m_segment.detach();
 }
 
@@ -115,6 +122,7 @@ bool Application::initialize(const QString& key, bool installMessageHandler) {
         return false;
     }
 
+    ownedSegment = &m_segment;
     auto* timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("singleInstancePoll"));
     connect(timer, &QTimer::timeout, this, &Application::checkForMessage);

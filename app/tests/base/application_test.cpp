@@ -1,6 +1,8 @@
 #include "base/application.h"
 
+#include <pwd.h>
 #include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +114,27 @@ QByteArray segmentBytes(const QString& key, int count) {
         return QByteArray("<not attached>");
     return QByteArray(static_cast<const char*>(probe.constData()), count);
 }
+
+uid_t userId(const QString& user) {
+    const struct passwd* entry = ::getpwnam(user.toLocal8Bit().constData());
+    return entry ? entry->pw_uid : uid_t(-1);
+}
+
+// The private folder a user's channel gets under a shared temporary folder.
+QString theirFolder(const QString& shared, const QString& user) {
+    return shared + QStringLiteral("/single-instance-%1").arg(userId(user));
+}
+
+// System V keys come from the key file's inode: a segment that a killed process
+// of someone else left behind can hold the key of a new file, and then no
+// channel can be made there. Only a machine's leftovers cause that.
+bool foreignSegmentHasKeyOf(const QString& keyFile, const QString& user) {
+    const key_t key = ::ftok(QFile::encodeName(keyFile).constData(), 'Q');
+    const int id = key == -1 ? -1 : ::shmget(key, 0, 0);
+    struct shmid_ds info;
+    return id != -1 && ::shmctl(id, IPC_STAT, &info) == 0 && info.shm_perm.cuid != userId(user);
+}
+constexpr const char* keyTaken = "A segment left by a killed process has the System V key of a new key file.";
 
 QString logLineWith(const QString& path, const QString& text) {
     for (const QString& line : basetest::logFileLines(path)) {
@@ -257,14 +280,19 @@ private slots:
     }
 
     // The fatal record reaches the file before the process aborts.
+    // A fatal message aborts: logged, and the segment goes with the process.
     void fatalMessage() {
-        Helper helper({"fatal", uniqueKey()});
+        const QString key = uniqueKey();
+        Helper helper({"fatal", key});
         const QString logFile = helper.nextLine();
         QVERIFY(!logFile.isEmpty());
         QVERIFY(helper.process().waitForFinished(generous));
         QCOMPARE(helper.process().exitStatus(), QProcess::CrashExit);
         QVERIFY2(logLineWith(logFile, "fatal from the helper").contains("[fatal] fatal from the helper ("),
                  qPrintable(logFile));
+        QSharedMemory leftover;
+        leftover.setNativeKey(channelFile(key, QStringLiteral(".segment")));
+        QVERIFY(!leftover.attach(QSharedMemory::ReadOnly));
     }
 
     // A first instance killed without cleaning up leaves its segment behind; the
@@ -353,6 +381,8 @@ private slots:
             QFile keyFile(ownFolder + QLatin1Char('/') + Base::InstanceLock::fileName(key, ".segment"));
             QVERIFY(keyFile.open(QIODevice::WriteOnly));
             keyFile.close();
+            if (foreignSegmentHasKeyOf(keyFile.fileName(), user))
+                QSKIP(keyTaken);
             const key_t ipcKey = ::ftok(QFile::encodeName(keyFile.fileName()).constData(), 'Q');
             planter = std::make_unique<Helper>(QStringList{"plant", QString::number(ipcKey)}, user, environment);
             QCOMPARE(planter->nextLine(), QStringLiteral("planted"));
@@ -362,6 +392,10 @@ private slots:
         QCOMPARE(mine.nextLine(), QStringLiteral("first"));
         Helper theirs({"first", key}, user, environment);
         QCOMPARE(theirs.nextLine(), QStringLiteral("first"));
+        const QString theirSegment = theirFolder(shared.path(), user) + QLatin1Char('/') +
+                                     Base::InstanceLock::fileName(key, ".segment");
+        if (foreignSegmentHasKeyOf(theirSegment, user))
+            QSKIP(keyTaken);
         {
             Helper theirSecond({"send", key, "from", "them"}, user, environment);
             QCOMPARE(theirSecond.nextLine(), QStringLiteral("running"));

@@ -21,7 +21,17 @@ unmount_small() {
   done
   umount "$small"
 }
+# The programs killed here leave their single-instance segments behind; once
+# their key files go, a later file can get the same System V key. Remove them
+# by the key that each key file names (what ftok(3) makes of it).
+release_segments() {
+  find "$work" -name '*.segment' -type f -printf '%i %D\n' 2>/dev/null |
+    while read -r inode device; do
+      ipcrm -M $(((0x51 << 24) | ((device & 0xff) << 16) | (inode & 0xffff))) 2>/dev/null || true
+    done
+}
 cleanup() {
+  release_segments
   unmount_small || true
   rm -rf "$work"
 }
