@@ -60,14 +60,16 @@ int AppInitializer::run(int& argc, char** argv) {
 
     const QStringList arguments = Base::Application::argumentList(argc, argv);
     parseArgs(arguments);
+    // Named before the application object exists: the offer to move reads its
+    // answer from the program's settings.
+    QCoreApplication::setOrganizationName(m_desc.organizationName);
+    QCoreApplication::setApplicationName(m_desc.applicationName);
+    QCoreApplication::setApplicationVersion(m_desc.applicationVersion);
     if (!m_parameters->isInstall())
         Base::OSX::MoveToApplicationsFolderIfNecessary();
     beforeApplicationCreated();
 
     Base::Application application(argc, argv);
-    QCoreApplication::setOrganizationName(m_desc.organizationName);
-    QCoreApplication::setApplicationName(m_desc.applicationName);
-    QCoreApplication::setApplicationVersion(m_desc.applicationVersion);
 
     initLogging();
     const QString dataFolder = Base::FileSystem::location(QStandardPaths::AppLocalDataLocation, true, true);
