@@ -85,8 +85,9 @@ no_question() { [ -z "$(xdotool search --onlyvisible --name "$question" 2>/dev/n
 
 # 1. From ~/Downloads: the question, answered with its default button. The tree
 # moves to ~/Applications, the menu's entry starts it there, and the new copy
-# opens its window without asking again.
-new_home moving
+# opens its window without asking again. The home's name needs quoting and
+# escaping in the entry's command.
+new_home 'moving "100%"'
 mkdir -p "$HOME/Downloads" && cp -a "$stage" "$HOME/Downloads/Audrel-1.0"
 tree=$HOME/Downloads/Audrel-1.0/lib/audrel
 moved=$HOME/Applications/audrel
@@ -103,7 +104,8 @@ ended "$first" "the moved program"
 [ -z "$(find "$HOME/Applications" -maxdepth 1 -name '.*')" ] || fail "a half copy stays beside"
 entry=$XDG_DATA_HOME/applications/audrel.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate"
-grep -qxF "Exec=\"$moved/bin/audrel\"" "$entry" || fail "the menu's entry does not start the new place"
+exec_line=Exec=\"$(sed 's/"/\\\\"/g; s/%/%%/g' <<<"$moved/bin/audrel")\"
+grep -qxF "$exec_line" "$entry" || fail "the menu's entry does not start the new place: $(grep ^Exec= "$entry")"
 grep -qx "Icon=audrel" "$entry" || fail "the menu's entry has no icon"
 grep -q "<svg" "$XDG_DATA_HOME/icons/hicolor/scalable/apps/audrel.svg" || fail "no icon beside the entry"
 agreement=$(window '^Agreement$')
