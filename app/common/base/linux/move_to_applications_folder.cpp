@@ -370,7 +370,10 @@ void MoveToApplicationsFolderIfNecessary() {
     bool moved = false;
     {
         QApplication application(argc, argv);
-        moved = offerAndMove(tree, name, removable, inDownloads, settings);
+        // Without a screen nobody could answer.
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+            moved = offerAndMove(tree, name, removable, inDownloads, settings);
     }
     if (moved)
         std::exit(0);
