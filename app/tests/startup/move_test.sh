@@ -24,7 +24,9 @@ cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 stage=$1 work=$2 shots=$3
 question='^Move to Applications folder in your Home folder\?$'
-closed=127.0.0.1:$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# A port below the range the system hands out, so that no other test's server
+# can be given it while these programs still call there.
+closed=127.0.0.1:9
 export QM_WEB_HOST=$closed QM_ANALYTICS_URL=http://$closed/collect QM_PUBLIC_ANALYTICS_URL=http://$closed/collect
 : >"$work/no-certificates.pem"
 export SSL_CERT_FILE=$work/no-certificates.pem SSL_CERT_DIR=$work/no-certificates
