@@ -9,7 +9,6 @@
 #include "gui/advanced_filters.h"
 #include "gui/basic_filters.h"
 #include "gui/combo_box_item_data.h"
-#include "gui/filter.h"
 #include "gui/filter_description.h"
 #include "gui/linux/mac_scroll_style.h"
 #include "gui/list_model_with_index.h"
@@ -27,21 +26,25 @@ namespace {
 
 void registerMetaTypes() {
     qRegisterMetaType<About>("Gui::About");
+    qRegisterMetaType<AdvancedFilters*>("AdvancedFilters *");
+    qRegisterMetaType<BasicFilters*>("BasicFilters *");
+    qRegisterMetaType<SwitchFilter*>("Gui::Filter *");
+    qRegisterMetaType<FilterDescription>("Gui::FilterDescription");
     qRegisterMetaType<ListModelWithIndex*>("Gui::ListModelWithIndex *");
+    qRegisterMetaType<RangeModel*>("Gui::RangeSliderModel");
+    qRegisterMetaType<SliderModel*>("Gui::SliderModel *");
+    qRegisterMetaType<Sorter*>("Gui::Sorter *");
+    qRegisterMetaType<SortFilterModel*>("Gui::SortFilterModel *");
     qRegisterMetaType<Translator*>("Gui::Translator *");
     qRegisterMetaType<ComboBoxItemData>("Gui::ComboBoxItemData");
     QMetaType::registerConverter<ComboBoxItemData, QString>(&ComboBoxItemData::toString);
     qRegisterMetaType<OSX::MacScrollStyle::Style>("Gui::OSX::MacScrollStyle::Style");
-    qRegisterMetaType<FilterDescription>("Gui::FilterDescription");
+    // Under their own names too, for queued connections and variants that spell them so.
     qRegisterMetaType<SorterDescription>("Gui::SorterDescription");
-    qRegisterMetaType<Filter*>("Gui::Filter *");
-    qRegisterMetaType<SwitchFilter*>("Gui::SwitchFilter *");
-    qRegisterMetaType<Sorter*>("Gui::Sorter *");
-    qRegisterMetaType<BasicFilters*>("Gui::BasicFilters *");
     qRegisterMetaType<AdvancedFilters*>("Gui::AdvancedFilters *");
-    qRegisterMetaType<SortFilterModel*>("Gui::SortFilterModel *");
+    qRegisterMetaType<BasicFilters*>("Gui::BasicFilters *");
+    qRegisterMetaType<SwitchFilter*>("Gui::SwitchFilter *");
     qRegisterMetaType<RangeModel*>("Gui::RangeModel *");
-    qRegisterMetaType<SliderModel*>("Gui::SliderModel *");
 }
 
 const Base::MetaTypeInit baseTypes;

@@ -321,7 +321,8 @@ Gui.ApplicationWindow {
 
     Loader {
         source: root.__mac ? "qrc:/qml/MacExtras.qml"
-                           : Base.Platform.isWindows() ? "qrc:/qml/WinExtras.qml" : ""
+                           : Base.Platform.isWindows() ? "qrc:/qml/WinExtras.qml"
+                           : Base.Platform.isLinux() ? "qrc:/qml/LinuxExtras.qml" : ""
         onLoaded: item.viewModel = Qt.binding(function () { return root.viewModel })
     }
 

@@ -7,7 +7,7 @@
 set -euo pipefail
 
 if [ "${1:-}" != --session ]; then
-  for tool in xvfb-run xdotool xwininfo dbus-run-session pulseaudio parec pactl import convert ffmpeg ffprobe python3; do
+  for tool in xvfb-run xdotool xwininfo dbus-run-session dbus-monitor pulseaudio parec pactl import convert ffmpeg ffprobe python3; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
   done
   export app=$1 drag_source=$2 fake_notifications=$3 fake_file_manager=$4 shots=$6
@@ -205,11 +205,35 @@ add_through_dialog() {
 }
 dialog_closed() { [ -z "$(window_named Audrel "$main")" ]; }
 
+# The last state of the launcher's bar that the bus monitor heard: "shown"
+# (with a value between 0 and 1), "cleared", or "none".
+launcher_bar() {
+  python3 - "$work/launcher.log" <<'PY'
+import re, sys
+state = "none"
+for update in re.split(r"^signal ", open(sys.argv[1]).read(), flags=re.M):
+    if "member=Update" not in update:
+        continue
+    visible = re.search(r'string "progress-visible"\s+variant\s+boolean (\w+)', update)
+    value = re.search(r'string "progress"\s+variant\s+double ([0-9.e+-]+)', update)
+    if visible and visible.group(1) == "true":
+        state = "shown" if value and 0 < float(value.group(1)) <= 1 else "out of range"
+    elif visible:
+        state = "cleared"
+print(state)
+PY
+}
+launcher_bar_is() { [ "$(launcher_bar)" = "$1" ]; }
+# What the launcher hears: every progress update on the bus.
+dbus-monitor --session "type=signal,interface=com.canonical.Unity.LauncherEntry,member=Update" \
+  >"$work/launcher.log" 2>&1 & pids+=($!)
+
 # The stand-ins, each ready before the program starts.
 "$fake_notifications" >"$work/notifications.log" 2>&1 & pids+=($!)
 "$fake_file_manager" >"$work/file_manager.log" 2>&1 & pids+=($!)
 wait_for "the notification stand-in" grep -q ready "$work/notifications.log"
 wait_for "the file manager stand-in" grep -q ready "$work/file_manager.log"
+wait_for "the bus monitor" grep -q NameLost "$work/launcher.log"
 pulse=$work/pulse
 mkdir -p "$pulse/rt" && chmod 700 "$pulse/rt"
 XDG_RUNTIME_DIR=$pulse/rt HOME=$pulse pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
@@ -302,8 +326,10 @@ echo "${SECONDS}s 7. failure rows"
 long=$out/long.mp3
 add_through_dialog "$work/in/long.mp4"
 wait_for "long.mp3 does not grow" grown "$long" 0
+wait_for "no progress on the launcher" launcher_bar_is shown
 edit_menu_entry 34  # Pause All
 wait_for "the conversion goes on after Pause All" steady "$long"
+wait_for "the launcher's progress stays while paused" launcher_bar_is cleared
 shot 4_paused
 # Paused it stays: this window is the behaviour under test.
 paused_size=$(file_size "$long")
@@ -311,8 +337,9 @@ sleep 3
 [ "$(file_size "$long")" = "$paused_size" ] || fail "the output grew while paused"
 edit_menu_entry 58  # Resume All
 wait_for "the conversion does not resume" grown "$long" "$paused_size"
+wait_for "no progress on the launcher after resuming" launcher_bar_is shown
 shot 4_resumed
-echo "${SECONDS}s 4. paused and resumed"
+echo "${SECONDS}s 4. paused and resumed, the progress on the launcher as it went"
 
 # 8. Quitting during the conversion asks first; "Quit" ends it and takes the
 # unfinished output away.

@@ -62,14 +62,16 @@ int AppInitializer::run(int& argc, char** argv) {
     parseArgs(arguments);
     if (m_parameters->isPrivileged())
         return SoftwareUpdate::Installer::replaceWithPrivileges(m_parameters->installPath());
+    // Named before the application object exists: the offer to move reads its
+    // answer from the program's settings.
+    QCoreApplication::setOrganizationName(m_desc.organizationName);
+    QCoreApplication::setApplicationName(m_desc.applicationName);
+    QCoreApplication::setApplicationVersion(m_desc.applicationVersion);
     if (!m_parameters->isInstall())
         Base::OSX::MoveToApplicationsFolderIfNecessary();
     beforeApplicationCreated();
 
     Base::Application application(argc, argv);
-    QCoreApplication::setOrganizationName(m_desc.organizationName);
-    QCoreApplication::setApplicationName(m_desc.applicationName);
-    QCoreApplication::setApplicationVersion(m_desc.applicationVersion);
 
     initLogging();
     const QString dataFolder = Base::FileSystem::location(QStandardPaths::AppLocalDataLocation, true, true);

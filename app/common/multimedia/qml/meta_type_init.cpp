@@ -19,7 +19,7 @@ constexpr const char* moduleUri = "quillmark.multimedia";
 void registerTypes() {
     qRegisterMetaType<Player::State>("Multimedia::Player::State");
     qRegisterMetaType<AudioPlayer*>("Multimedia::AudioPlayer *");
-    qmlRegisterUncreatableType<Player>(moduleUri, 1, 0, "Player", QStringLiteral("Cant'create Player!"));
+    qmlRegisterUncreatableType<Player>(moduleUri, 1, 0, "Player", QStringLiteral("Can't create Player!"));
     qmlRegisterType<VideoSurface>(moduleUri, 1, 0, "VideoSurface");
 }
 

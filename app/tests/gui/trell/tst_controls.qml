@@ -49,8 +49,7 @@ TestCase {
     Component {
         id: extrasComponent
         Loader {
-            source: "qrc:/qml/MacExtras.qml"
-            property QtObject model: QtObject { property int convertProgress: 42 }
+            property QtObject model: QtObject { property double convertProgress: 42 }
             onLoaded: item.viewModel = model
         }
     }
@@ -128,11 +127,22 @@ TestCase {
         compare(flickable.T.ScrollBar.vertical.opacity, 1)
     }
 
-    function test_badge() {
-        var loader = createTemporaryObject(extrasComponent, testCase)
+    // The dock badge shows every progress; the launcher's bar only a started one.
+    function test_badge_data() {
+        return [
+            { tag: "dock", source: "qrc:/qml/MacExtras.qml",
+              steps: [[42, "42%"], [0, "0%"], [57.8, "57%"], [-1, ""]] },
+            { tag: "launcher", source: "qrc:/qml/LinuxExtras.qml",
+              steps: [[42, "42%"], [0, ""], [57.8, "57%"], [100, "100%"], [-1, ""]] }
+        ]
+    }
+
+    function test_badge(data) {
+        var loader = createTemporaryObject(extrasComponent, testCase, { source: data.source })
         tryVerify(function () { return loader.item !== null })
-        compare(Gui.MacExtras.badgeLabelText(), "42%")
-        loader.model.convertProgress = -1
-        compare(Gui.MacExtras.badgeLabelText(), "")
+        for (var i = 0; i < data.steps.length; ++i) {
+            loader.model.convertProgress = data.steps[i][0]
+            compare(Gui.MacExtras.badgeLabelText(), data.steps[i][1], "progress " + data.steps[i][0])
+        }
     }
 }

@@ -21,7 +21,7 @@ TestCase {
         } catch (error) {
             message = error.qmlErrors[0].message
         }
-        compare(message, "Cant'create Player!")
+        compare(message, "Can't create Player!")
     }
 
     // Picture lines are whole multiples of 64 bytes: decoding 90-pixel-wide

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The offer to move into the Applications folder, with installed trees on a
+# private X server: one in Downloads moves when the user agrees, the menu's
+# entry follows it and the new copy starts; a second copy hands over to the
+# running one; a declined offer comes again unless "Do not ask again" was
+# ticked. Saves the question as move_to_applications.png.
+#   move_test.sh CMAKE BUILD_DIR SCREENSHOT_DIR
+set -euo pipefail
+cmake=$1 build=$(realpath "$2") shots=$3
+
+for tool in xvfb-run xdotool import desktop-file-validate python3; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+done
+
+work=$(mktemp -d)
+# Kept after a failure, logs and all, for a look.
+trap 'status=$?; [ $status -ne 0 ] && echo "kept: $work" >&2 || rm -rf "$work"' EXIT
+"$cmake" --install "$build" --prefix "$work/stage" >"$work/install.log" \
+  || { cat "$work/install.log"; echo "FAIL: cmake --install" >&2; exit 1; }
+mkdir -p "$shots"
+rm -f "$shots/move_to_applications.png"
+
+cat >"$work/session.sh" <<'SESSION'
+set -euo pipefail
+stage=$1 work=$2 shots=$3
+question='^Move to Applications folder in your Home folder\?$'
+# A port below the range the system hands out, so that no other test's server
+# can be given it while these programs still call there.
+closed=127.0.0.1:9
+export QM_WEB_HOST=$closed QM_ANALYTICS_URL=http://$closed/collect QM_PUBLIC_ANALYTICS_URL=http://$closed/collect
+: >"$work/no-certificates.pem"
+export SSL_CERT_FILE=$work/no-certificates.pem SSL_CERT_DIR=$work/no-certificates
+export LANG=C.UTF-8 LC_ALL= LANGUAGE= QT_QUICK_BACKEND=software
+unset LD_LIBRARY_PATH XDG_DOWNLOAD_DIR
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "$work/fail.png" 2>/dev/null || true
+  for log in "$work"/*/audrel.log; do echo "--- $log" >&2; grep -v "\[debug\]" "$log" | tail -n 15 >&2; done
+  exit 1
+}
+# A fresh user whose ~/Applications already holds something, so that no
+# answer can reach the system's /opt.
+new_home() {
+  home=$work/$1
+  mkdir -p "$home/Applications/Tools" && mkdir -m 700 "$home/runtime"
+  export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
+  export XDG_RUNTIME_DIR=$home/runtime TMPDIR=$home/runtime
+}
+start() { "$1" >>"$home/audrel.log" 2>&1 & pid=$!; pids+=($pid); }
+# The first visible window whose title matches, polled for at most 60 s.
+window() {
+  for _ in $(seq 600); do
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 && return 0
+    sleep 0.1
+  done
+  fail "no window '$1'"
+}
+press() { xdotool windowfocus --sync "$1" && xdotool key "$2"; }
+# Waits for a program to end, and for its exit code when this shell started it.
+ended() {
+  if [ "$1" != "${relaunched:-}" ]; then
+    wait "$1" || fail "exit code $? from $2"
+    return
+  fi
+  for _ in $(seq 600); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  fail "$2 does not end"
+}
+# A window just shown may not take its shortcuts yet: Ctrl+Q again until the program ends.
+quit() {
+  for _ in $(seq 6); do
+    press "$1" ctrl+q 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$2" 2>/dev/null || break 2; sleep 0.1; done
+  done
+  ended "$2" "$3"
+}
+# How many processes run this executable.
+running_from() {
+  local count=0 exe
+  for exe in /proc/[0-9]*/exe; do [ "$(readlink "$exe" 2>/dev/null)" = "$1" ] && count=$((count + 1)); done
+  echo "$count"
+}
+executable_of() { readlink "/proc/$(xdotool getwindowpid "$1")/exe"; }
+no_question() { [ -z "$(xdotool search --onlyvisible --name "$question" 2>/dev/null)" ] || fail "asked $1"; }
+
+# 1. From ~/Downloads: the question, answered with its default button. The tree
+# moves to ~/Applications, the menu's entry starts it there, and the new copy
+# opens its window without asking again. The home's name needs quoting and
+# escaping in the entry's command.
+new_home 'moving "100%"'
+mkdir -p "$HOME/Downloads" && cp -a "$stage" "$HOME/Downloads/Audrel-1.0"
+tree=$HOME/Downloads/Audrel-1.0/lib/audrel
+moved=$HOME/Applications/audrel
+start "$tree/bin/audrel"
+first=$pid
+asked=$(window "$question")
+xdotool windowfocus --sync "$asked"
+sleep 1  # the box painted before the picture
+import -window root "$shots/move_to_applications.png"
+press "$asked" Return
+ended "$first" "the moved program"
+[ ! -e "$tree" ] || fail "the tree stays in Downloads"
+[ -x "$moved/bin/audrel" ] && [ -f "$moved/Resources/eula.txt" ] || fail "no tree in ~/Applications"
+[ -z "$(find "$HOME/Applications" -maxdepth 1 -name '.*')" ] || fail "a half copy stays beside"
+entry=$XDG_DATA_HOME/applications/audrel.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate"
+exec_line=Exec=\"$(sed 's/"/\\\\"/g; s/%/%%/g' <<<"$moved/bin/audrel")\"
+grep -qxF "$exec_line" "$entry" || fail "the menu's entry does not start the new place: $(grep ^Exec= "$entry")"
+grep -qx "Icon=audrel" "$entry" || fail "the menu's entry has no icon"
+grep -q "<svg" "$XDG_DATA_HOME/icons/hicolor/scalable/apps/audrel.svg" || fail "no icon beside the entry"
+agreement=$(window '^Agreement$')
+no_question "from ~/Applications"
+[ "$(executable_of "$agreement")" = "$moved/bin/audrel" ] || fail "the new window is not the moved program's"
+press "$agreement" Return
+main=$(window '^Audrel$')
+relaunched=$(xdotool getwindowpid "$main")
+pids+=($relaunched)
+echo "1. moved to ~/Applications and started there"
+
+# 2. Another copy from Downloads while the moved one runs: it hands over to the
+# running one and leaves, and copies nothing.
+cp -a "$stage" "$HOME/Downloads/Again"
+start "$HOME/Downloads/Again/lib/audrel/bin/audrel"
+press "$(window "$question")" Return
+ended "$pid" "the copy that hands over"
+# The moved program it started passes the start on to the running one and leaves.
+for _ in $(seq 600); do [ "$(running_from "$moved/bin/audrel")" = 1 ] && break; sleep 0.1; done
+[ "$(running_from "$moved/bin/audrel")" = 1 ] || fail "the start handed over stays"
+[ -x "$HOME/Downloads/Again/lib/audrel/bin/audrel" ] || fail "the copy that handed over was removed"
+[ "$(xdotool search --onlyvisible --name '^Audrel$' | wc -l)" = 1 ] || fail "a second main window"
+kill -0 "$relaunched" || fail "the running copy ended"
+quit "$main" "$relaunched" "the moved program"
+echo "2. handed over to the running copy"
+
+# 3. From the download folder the user's folders file names: declined, the
+# offer comes at the next start; declined with "Do not ask again", never.
+new_home declining
+mkdir -p "$XDG_CONFIG_HOME" "$HOME/Fetched"
+echo 'XDG_DOWNLOAD_DIR="$HOME/Fetched"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+cp -a "$stage" "$HOME/Fetched/Audrel-1.0"
+program=$HOME/Fetched/Audrel-1.0/lib/audrel/bin/audrel
+start "$program"
+press "$(window "$question")" Escape
+agreement=$(window '^Agreement$')
+press "$agreement" Return
+quit "$(window '^Audrel$')" "$pid" "the first declining start"
+settings=$XDG_CONFIG_HOME/quillmark.net/Audrel.conf
+! grep -q moveToApplicationsFolderAlertSuppress "$settings" || fail "suppressed without the box ticked"
+start "$program"
+asked=$(window "$question")
+press "$asked" alt+n
+press "$asked" Escape
+quit "$(window '^Audrel$')" "$pid" "the second declining start"
+grep -qx "moveToApplicationsFolderAlertSuppress=true" "$settings" || fail "the tick is not in the settings"
+start "$program"
+main=$(window '^Audrel$')
+no_question "after \"Do not ask again\""
+quit "$main" "$pid" "the start after the tick"
+[ -x "$program" ] && [ ! -e "$HOME/Applications/audrel" ] || fail "a declined tree moved"
+echo "3. declined, asked again, and not after the tick"
+SESSION
+
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$work/stage" "$work" "$shots"
+echo "PASS"
