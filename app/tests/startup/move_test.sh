@@ -151,6 +151,9 @@ settings=$XDG_CONFIG_HOME/quillmark.net/Audrel.conf
 start "$program"
 asked=$(window "$question")
 press "$asked" alt+n
+# A mnemonic holds the box down for 100 ms and ticks it then; an Escape in
+# that time only lets the box go, as it would for a user that quick.
+sleep 0.5
 press "$asked" Escape
 quit "$(window '^Audrel$')" "$pid" "the second declining start"
 grep -qx "moveToApplicationsFolderAlertSuppress=true" "$settings" || fail "the tick is not in the settings"
