@@ -70,12 +70,13 @@ QObject* rootOf(const QString& source) {
 // application's own loop, which ends at once on a quit and otherwise on the
 // next pass. exec() clears the quit again, so later tests run their loops.
 bool asksToQuit(const std::function<void()>& action) {
-    QTimer fallback;
-    fallback.setSingleShot(true);
-    QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(5); });
+    // Takes the fallback with it when the loop ended at once.
+    QObject fallback;
     QTimer::singleShot(0, &fallback, [&] {
         action();
-        fallback.start(0);
+        // Posted, not a timer: a timer that is due by the time the loop looks
+        // again runs in the same pass, after a quit, and overrides its code.
+        QMetaObject::invokeMethod(&fallback, [] { QCoreApplication::exit(5); }, Qt::QueuedConnection);
     });
     return QCoreApplication::exec() == 0;
 }
