@@ -334,5 +334,5 @@ wait_for "the window is not drawn on the screen" drawn
 shot restored_on_screen
 quit_with_keys "restored on the screen"
 echo "${SECONDS}s a place on no screen opens on the screen"
-crashes=$(find "$XDG_DATA_HOME" -path '*crashdb*' -name '*.dmp')
+crashes=$(find "$XDG_DATA_HOME" -path '*crashdb/*' \( -name '*.crash' -o -name '*.dmp' \))
 [ -z "$crashes" ] || fail "crash reports: $crashes"
