@@ -91,7 +91,6 @@ qml_warnings() { tail -n +"$1" "$log" | grep -E "TypeError|Cannot read property|
 openssl genpkey -algorithm ed25519 -out "$work/key.pem" 2>/dev/null
 openssl genpkey -algorithm ed25519 -out "$work/other.pem" 2>/dev/null
 openssl pkey -in "$work/key.pem" -pubout -outform DER | tail -c 32 | base64 >"$bundle/Resources/update-key"
-old_version=$(cat "$bundle/Resources/version")
 manifest "$bundle" >"$work/old.manifest"
 
 # The releases: the new one, marked 9.0 with a file of its own, and a genuine
@@ -159,7 +158,7 @@ export SSL_CERT_FILE=$work/no-certificates.pem SSL_CERT_DIR=$work/no-certificate
 start() {
   log_lines=$(($(wc -l <"$log" 2>/dev/null || echo 0) + 1))
   "$prefix/bin/audrel" "$@" >>"$log" 2>&1 & pid=$!
-  pids+=($pid)
+  pids+=("$pid")
 }
 main_window() {
   if [ ! -f "$conf" ] || ! grep -q "audrel_v1=true" "$conf"; then
@@ -249,7 +248,7 @@ for _ in $(seq 900); do
   sleep 0.1
 done
 [ -n "$pid" ] || fail "no relaunched program"
-pids+=($pid)
+pids+=("$pid")
 [ "$(readlink "/proc/$pid/exe")" = "$bundle/bin/audrel" ] || fail "the relaunched program is $(readlink "/proc/$pid/exe")"
 manifest "$bundle" | diff -q - "$work/new.manifest" >/dev/null || fail "the installed tree is not the new release, whole"
 main=$(find_window Audrel)
@@ -286,7 +285,7 @@ quit_road() {
     wait_for "$road: $input.mp3 is not converted" history_has "$out/$input.mp3"
   fi
   geometry "$main"
-  quit_$road
+  "quit_$road"
   ended_cleanly "quit by $road"
   local saved
   saved=$(sed -n 's/^mainWindowRect=@Rect(\([0-9-]*\) \([0-9-]*\) .*/\1 \2/p' "$conf")
