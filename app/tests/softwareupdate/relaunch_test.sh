@@ -40,6 +40,9 @@ mkdir -p "$home" && mkdir -m 700 "$home/runtime"
 export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
 export XDG_RUNTIME_DIR=$home/runtime TMPDIR=$home/runtime
 unset LD_LIBRARY_PATH
+# Qt Quick draws without OpenGL: the GL driver's render thread stalls under
+# AddressSanitizer.
+export QT_QUICK_BACKEND=software
 conf=$XDG_CONFIG_HOME/quillmark.net/Audrel.conf
 log=$work/audrel.log
 : >"$log"
