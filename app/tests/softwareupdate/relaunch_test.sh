@@ -96,21 +96,24 @@ openssl genpkey -algorithm ed25519 -out "$work/other.pem" 2>/dev/null
 openssl pkey -in "$work/key.pem" -pubout -outform DER | tail -c 32 | base64 >"$bundle/Resources/update-key"
 manifest "$bundle" >"$work/old.manifest"
 
-# The releases: the new one, marked 9.0 with a file of its own, and a genuine
-# older one.
+# The new release: the installed tree marked 9.0, with a file of its own.
 served=$work/served
-mkdir -p "$served" "$work/new" "$work/older"
+mkdir -p "$served" "$work/new"
 cp -a "$bundle" "$work/new/Audrel"
 echo 9.0 >"$work/new/Audrel/Resources/version"
 echo "text of the new release only" >"$work/new/Audrel/Resources/new-only.txt"
 manifest "$work/new/Audrel" >"$work/new.manifest"
-cp -a "$bundle" "$work/older/Audrel"
-echo 1.0 >"$work/older/Audrel/Resources/version"
 (cd "$work/new" && zip -qry "$served/new.zip" Audrel)
+# The refused ones hold only what their checks read (a sanitizer build's tree
+# is large): a release that calls itself 1.0, and one whose 7z entry breaks.
+for tree in older broken; do mkdir -p "$work/$tree/Audrel/Resources"; done
+echo 1.0 >"$work/older/Audrel/Resources/version"
+echo 9.0 >"$work/broken/Audrel/Resources/version"
+echo "text of the new release only" >"$work/broken/Audrel/Resources/new-only.txt"
 (cd "$work/older" && zip -qry "$served/older.zip" Audrel)
-cp "$served/new.zip" "$served/other-key.zip"
+(cd "$work/broken" && zip -qry "$served/other-key.zip" Audrel)
 # Stored, not compressed, so that a byte of one entry can be changed.
-(cd "$work/new" && 7zz a -bd -mx0 "$served/corrupt.7z" Audrel >/dev/null)
+(cd "$work/broken" && 7zz a -bd -mx0 "$served/corrupt.7z" Audrel >/dev/null)
 python3 - "$served/corrupt.7z" <<'PY'
 import sys
 path = sys.argv[1]
