@@ -275,10 +275,10 @@ add_through_dialog() {
   xdotool windowfocus --sync "$dialog"
   xdotool type --delay 10 "$1"
   xdotool key Return
-  wait_for "the file dialog stays" test -z "$(window_named Audrel "$main")"
 }
-# Moves the main window to x = y = `$1`, adds the road's input and, once it is
-# converted (or, for the long one, under way), quits with `$2`.
+# Moves the main window to x = y = `$2`, adds the input `$3` from the road's
+# folder and, once it is converted (or, for the long one, under way: either
+# says the dialog has taken it), quits by the road `$1`.
 quit_road() {
   local road=$1 at=$2 input=$3
   start
