@@ -313,12 +313,20 @@ quit_keys() {
   xdotool windowfocus --sync "$main"
   xdotool key ctrl+q
 }
-# The question lies in the middle of the window; "Quit" is its left button.
+# The question lies in the middle of the window; "Quit" is its left, purple button.
+quit_button_drawn() {
+  local rgb red green blue
+  rgb=$(import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- | grep -o 'srgb([0-9,]*)' | tr -dc '0-9,')
+  IFS=, read -r red green blue <<<"$rgb"
+  [ $((red - 158)) -ge -30 ] && [ $((red - 158)) -le 30 ] && [ $((green - 118)) -ge -30 ] &&
+    [ $((green - 118)) -le 30 ] && [ $((blue - 222)) -ge -30 ] && [ $((blue - 222)) -le 30 ]
+}
 quit_question() {
   quit_keys
-  sleep 1  # the question fading in
+  local x=$((X + WIDTH / 2 - 120)) y=$((Y + HEIGHT / 2 + 33))
+  wait_for "no question before quitting" quit_button_drawn "$x" "$y"
   shot question
-  xdotool mousemove --sync $((X + WIDTH / 2 - 120)) $((Y + HEIGHT / 2 + 33)) click 1
+  xdotool mousemove --sync "$x" "$y" click 1
 }
 quit_road menu 61 menu
 quit_road keys 83 keys
