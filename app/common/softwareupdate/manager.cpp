@@ -39,7 +39,6 @@ Manager::Manager(const QString& appId, const QString& appName, const QString& ap
       m_appCast(appCast),
       m_httpContext(context),
       m_platform(Base::Platform::platform()),
-      m_publicKey(detail::makersPublicKey()),
       m_requestsPool(pool),
       m_logger(std::make_unique<detail::UpdateLogger<Manager>>()) {
     m_logger->info(QStringLiteral("appId=") + m_appId + QStringLiteral(", appName=") + m_appName +
@@ -48,8 +47,12 @@ Manager::Manager(const QString& appId, const QString& appName, const QString& ap
     if (QCoreApplication* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, &Manager::applicationAboutToQuit);
     reset();
+    const QString bundle = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+    m_publicKey = detail::makersPublicKey(bundle);
+    if (m_publicKey.isEmpty())
+        m_logger->error(QStringLiteral("no update key in the bundle: updates will be refused"));
     // What an installer stopped mid-way left beside the bundle.
-    detail::BundleSwap(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."))).removeLeftovers();
+    detail::BundleSwap(bundle).removeLeftovers();
 }
 
 Manager::~Manager() {

@@ -113,8 +113,8 @@ public:
 
     void install(bool automatic);
     // The base64 Ed25519 key that update archives must be signed with; the
-    // shipped key unless a build that signs its own archives (a test) sets
-    // another. Never read from the settings.
+    // one shipped in the bundle unless a test that signs its own archives
+    // sets another. Never read from the settings.
     void setPublicKey(const QByteArray& publicKey);
 
 signals:

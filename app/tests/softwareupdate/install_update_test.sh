@@ -4,7 +4,9 @@
 # disk, read-only entries, a user without the rights (pkexec missing or
 # refusing), and the installer killed at several points. After each, the
 # installed tree is the old one or the new one, whole, and the program starts
-# from it.
+# from it. The updates refused before the installer runs (an older release,
+# another key, a broken 7z entry) are offered to the installed program by
+# relaunch_test.sh.
 #   install_update_test.sh CMAKE BUILD_DIR
 set -euo pipefail
 cmake=$1 build=$(realpath "$2")

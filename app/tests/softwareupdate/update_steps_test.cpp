@@ -17,6 +17,7 @@
 #include "endless_http_server.h"
 #include "http/http_application_context.h"
 #include "http/http_requests_pool.h"
+#include "softwareupdate/detail/archive_check.h"
 #include "softwareupdate/detail/update_paths.h"
 #include "support/loopback_http_server.h"
 #include "support/settings_folder.h"
@@ -134,6 +135,32 @@ private slots:
                                  false);
         QSettings().remove("SoftwareUpdate/publicKey");
         QCOMPARE(reports.value(reports.size() - 1), QString("updateFailed PatchFormatError archive signature invalid"));
+    }
+
+    // The installed tree's Resources/update-key is the key; anything else in
+    // its place is no key at all, and no archive passes.
+    void shippedKeyFile_data() {
+        QTest::addColumn<QByteArray>("content");  // null: no file
+        QTest::addColumn<QByteArray>("key");
+
+        QTest::newRow("the key, with a line end") << m_key.publicKey + "\n" << m_key.publicKey;
+        QTest::newRow("no file") << QByteArray() << QByteArray();
+        QTest::newRow("empty") << QByteArray("") << QByteArray();
+        QTest::newRow("not base64") << QByteArray("not*a*key") << QByteArray();
+        QTest::newRow("31 bytes") << QByteArray(31, 'k').toBase64() << QByteArray();
+        QTest::newRow("the key twice") << m_key.publicKey + m_key.publicKey << QByteArray();
+        QTest::newRow("the key, then more") << m_key.publicKey + "\n" + QByteArray(4096, 'A') << QByteArray();
+    }
+
+    void shippedKeyFile() {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, key);
+
+        const QString bundle = m_work.filePath(QStringLiteral("installed-%1").arg(QTest::currentDataTag()));
+        QDir().mkpath(bundle + "/Resources");
+        if (!content.isNull())
+            QVERIFY(qmtest::writeFile(bundle + "/Resources/update-key", content));
+        QCOMPARE(SoftwareUpdate::detail::makersPublicKey(bundle), key);
     }
 
     // A genuine signed archive of another release offered under the feed's

@@ -4,15 +4,13 @@
 
 #include <openssl/evp.h>
 
+#include <QDir>
 #include <QFile>
 
 namespace SoftwareUpdate {
 namespace detail {
 
 namespace {
-
-// Only the public half of the makers' signing key is shipped.
-const char* const shippedPublicKey = "VPEckmYtAJbdTZoF03EwMb0BpseYIFfWh5pna3tzmTU=";
 
 constexpr int ed25519KeySize = 32;
 constexpr int ed25519SignatureSize = 64;
@@ -48,8 +46,13 @@ bool verifyBytes(const unsigned char* message, size_t size, const QByteArray& si
 
 }  // namespace
 
-QByteArray makersPublicKey() {
-    return QByteArray(shippedPublicKey);
+QByteArray makersPublicKey(const QString& bundle) {
+    QFile file(QDir(bundle).filePath(QStringLiteral("Resources/update-key")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // A key is 44 characters; a larger file is not one.
+    const QByteArray text = file.read(256).trimmed();
+    return fromBase64(text).size() == ed25519KeySize ? text : QByteArray();
 }
 
 bool verifyEd25519(const QByteArray& message, const QByteArray& signature, const QByteArray& publicKey) {

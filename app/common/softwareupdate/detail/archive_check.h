@@ -10,9 +10,12 @@
 namespace SoftwareUpdate {
 namespace detail {
 
-// The base64 public key shipped with the application: the only one an
-// installed copy trusts.
-QByteArray makersPublicKey();
+// The base64 public key shipped inside the installed `bundle`
+// (Resources/update-key): the only one an installed copy trusts. Whoever can
+// write that file can replace the program itself, so it adds no trust; the
+// user's settings never take part. Empty, and every archive refused, when the
+// file is missing or holds no key.
+QByteArray makersPublicKey(const QString& bundle);
 
 // Whether `signature` (base64) is a valid Ed25519 signature of `message` under
 // `publicKey` (base64, the 32 raw key bytes).
