@@ -157,7 +157,11 @@ int MediaItem::converterCompleteness() const {
 }
 
 qint64 MediaItem::converterTime() const {
-    return m_progress ? m_progress->remainingTime() : -1;
+    // Below one percent, an estimate from a few first values swings between
+    // seconds and days: unknown until then, as while the job waits for a worker.
+    if (!m_progress || m_progress->completeness() == 0)
+        return -1;
+    return m_progress->remainingTime();
 }
 
 const Base::Progress* MediaItem::converterProgress() const {
@@ -566,6 +570,10 @@ void MediaItem::onConvertState(ConvertStateEvent* event) {
         break;
     default:
         m_controller.reset();
+        // Empty or cut short, the file is no result; the library has closed it
+        // before this report.
+        if (!m_outputPath.isEmpty())
+            QFile::remove(m_outputPath);
         fail(ConvertError);
         break;
     }
