@@ -80,6 +80,32 @@ FocusScope {
         onTriggered: root.viewModel.resumeItemsAction.trigger()
     }
 
+    // The row of the filtered list that shows `object`, or -1.
+    function __rowOf(object) {
+        var model = listView.model
+        if (!model || !object)
+            return -1
+        for (var i = 0; i < model.rowCount(); ++i) {
+            if (model.data(model.index(i, 0), __objectRole) === object)
+                return i
+        }
+        return -1
+    }
+
+    // The list model's "object" role (Qt.UserRole + 1).
+    readonly property int __objectRole: 257
+
+    // One row is marked: the one last pressed, or the one that started
+    // playing since. The outline shows it and the keys act on it.
+    Connections {
+        target: root.viewModel ? root.viewModel.playerViewModel : null
+        function onCurrentItemChanged() {
+            var row = root.__rowOf(root.viewModel.playerViewModel.currentItem)
+            if (row >= 0)
+                listView.currentIndex = row
+        }
+    }
+
     Keys.onUpPressed: scrollBar.decrease()
     Keys.onDownPressed: scrollBar.increase()
 
@@ -97,6 +123,8 @@ FocusScope {
         clip: true
         interactive: contentHeight > height
         keyNavigationEnabled: false
+        // Nothing is marked until the user marks a row.
+        currentIndex: -1
         header: Item { height: 16 }
         footer: Item { height: 34 }
         Component.onCompleted: {
@@ -125,8 +153,7 @@ FocusScope {
                 width: Math.min(1080, row.width - 34 - scrollBar.visibleWidth)
                 viewModel: row.object
                 isLastItem: row.index === listView.count - 1
-                isCurrentItem: !!root.viewModel && !!root.viewModel.playerViewModel
-                               && root.viewModel.playerViewModel.currentItem === row.object
+                isCurrentItem: row.ListView.isCurrentItem
             }
         }
     }
