@@ -80,32 +80,6 @@ FocusScope {
         onTriggered: root.viewModel.resumeItemsAction.trigger()
     }
 
-    // The row of the filtered list that shows `object`, or -1.
-    function __rowOf(object) {
-        var model = listView.model
-        if (!model || !object)
-            return -1
-        for (var i = 0; i < model.rowCount(); ++i) {
-            if (model.data(model.index(i, 0), __objectRole) === object)
-                return i
-        }
-        return -1
-    }
-
-    // The list model's "object" role (Qt.UserRole + 1).
-    readonly property int __objectRole: 257
-
-    // One row is marked: the one last pressed, or the one that started
-    // playing since. The outline shows it and the keys act on it.
-    Connections {
-        target: root.viewModel ? root.viewModel.playerViewModel : null
-        function onCurrentItemChanged() {
-            var row = root.__rowOf(root.viewModel.playerViewModel.currentItem)
-            if (row >= 0)
-                listView.currentIndex = row
-        }
-    }
-
     Keys.onUpPressed: scrollBar.decrease()
     Keys.onDownPressed: scrollBar.increase()
 
@@ -123,7 +97,10 @@ FocusScope {
         clip: true
         interactive: contentHeight > height
         keyNavigationEnabled: false
-        // Nothing is marked until the user marks a row.
+        // The current row is the marked one: the outline shows it and the
+        // keys act on it. Only a press marks a row, so the mark never moves
+        // under the user's hand (as it would with the playing row); nothing
+        // is marked before the first press.
         currentIndex: -1
         header: Item { height: 16 }
         footer: Item { height: 34 }

@@ -118,8 +118,8 @@ TestCase {
         verify(fixture.contains(second))
     }
 
-    // The row that starts playing becomes the marked one.
-    function test_markFollowsThePlayer() {
+    // The row that plays takes no mark: the mark stays where the user put it.
+    function test_markStaysWhilePlaying() {
         var first = fixture.add("clip.mp4")
         settled(first)
         var second = fixture.add("tone.m4a")
@@ -128,13 +128,14 @@ TestCase {
         var list = createTemporaryObject(listComponent, testCase, { viewModel: fixture.main })
         waitForRendering(list)
         mouseClick(rowOf(list, first), 300, 32)
-        compare(outlined(list, items), "clip")
         second.play()
         tryCompare(second, "state", App.MediaItemViewModel.PlayerPlayState, patience)
-        tryVerify(function () { return outlined(list, items) === "tone" })
-        second.pause()
+        compare(fixture.playerViewModel.currentItem, second)
+        waitForRendering(list)
+        compare(outlined(list, items), "clip")
         keyClick(Qt.Key_Delete)
-        tryVerify(function () { return !fixture.contains(second) })
-        verify(fixture.contains(first))
+        tryVerify(function () { return !fixture.contains(first) })
+        verify(fixture.contains(second))
+        second.pause()
     }
 }
