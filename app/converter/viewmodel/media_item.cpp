@@ -569,11 +569,12 @@ void MediaItem::onConvertState(ConvertStateEvent* event) {
         setState(ConvertState);
         break;
     default:
-        m_controller.reset();
-        // Empty or cut short, the file is no result; the library has closed it
-        // before this report.
-        if (!m_outputPath.isEmpty())
+        // Empty or cut short, the file of the job that failed is no result;
+        // the library has closed it before this report. Only a running job's:
+        // a finished item's output is a result.
+        if (m_controller && !m_outputPath.isEmpty())
             QFile::remove(m_outputPath);
+        m_controller.reset();
         fail(ConvertError);
         break;
     }
