@@ -370,7 +370,7 @@
         <translation>Datei löschen</translation>
     </message>
     <message>
-        <source>Remove all</source>
+        <source>Remove All</source>
         <translation>Alle entfernen</translation>
     </message>
 </context>

@@ -370,7 +370,7 @@
         <translation>Eliminar archivo</translation>
     </message>
     <message>
-        <source>Remove all</source>
+        <source>Remove All</source>
         <translation>Quitar todo</translation>
     </message>
 </context>

@@ -370,7 +370,7 @@
         <translation>Supprimer le fichier</translation>
     </message>
     <message>
-        <source>Remove all</source>
+        <source>Remove All</source>
         <translation>Tout retirer</translation>
     </message>
 </context>

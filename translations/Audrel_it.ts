@@ -370,7 +370,7 @@
         <translation>Elimina file</translation>
     </message>
     <message>
-        <source>Remove all</source>
+        <source>Remove All</source>
         <translation>Rimuovi tutto</translation>
     </message>
 </context>

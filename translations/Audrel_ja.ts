@@ -362,7 +362,7 @@
         <translation>ファイルを削除</translation>
     </message>
     <message>
-        <source>Remove all</source>
+        <source>Remove All</source>
         <translation>すべて削除</translation>
     </message>
 </context>

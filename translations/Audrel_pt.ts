@@ -370,7 +370,7 @@
         <translation>Remover arquivo</translation>
     </message>
     <message>
-        <source>Remove all</source>
+        <source>Remove All</source>
         <translation>Remover tudo</translation>
     </message>
 </context>

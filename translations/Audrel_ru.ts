@@ -378,7 +378,7 @@
         <translation>Удалить файл</translation>
     </message>
     <message>
-        <source>Remove all</source>
+        <source>Remove All</source>
         <translation>Удалить все</translation>
     </message>
 </context>

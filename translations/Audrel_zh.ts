@@ -362,7 +362,7 @@
         <translation>删除文件</translation>
     </message>
     <message>
-        <source>Remove all</source>
+        <source>Remove All</source>
         <translation>全部移除</translation>
     </message>
 </context>

@@ -99,6 +99,13 @@ QString documentsFolder() {
     return Base::FileSystem::location(QStandardPaths::DocumentsLocation, false, false);
 }
 
+// A remembered or default folder that does not exist (no ~/Videos on this
+// desktop, or one removed since) starts the dialog at home, not wherever the
+// process happens to run.
+QString existingOrHome(const QString& folder) {
+    return QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
 }  // namespace
 
 void Dialog::Folder::set(const QString& chosen) {
@@ -284,7 +291,7 @@ private:
 QStringList Dialog::showOpenDialog(bool singleSelect, const QString& filters, const QString& directory,
                                    const QString& caption) {
     FocusKeeper focus;
-    const QString start = (directory.isEmpty() ? m_openDirectory.path : directory) + QStringLiteral("/*");
+    const QString start = (directory.isEmpty() ? existingOrHome(m_openDirectory.path) : directory) + QStringLiteral("/*");
     QStringList files;
     if (singleSelect) {
         const QString file = QFileDialog::getOpenFileName(nullptr, titleOr(caption), start, filters);
@@ -301,7 +308,7 @@ QStringList Dialog::showOpenDialog(bool singleSelect, const QString& filters, co
 QString Dialog::showSaveDialog(const QString& filters, const QString& directory, const QString& caption,
                                const QString& fileName) {
     FocusKeeper focus;
-    const QString start = (directory.isEmpty() ? m_saveDirectory.path : directory) + QDir::separator() + fileName;
+    const QString start = (directory.isEmpty() ? existingOrHome(m_saveDirectory.path) : directory) + QDir::separator() + fileName;
     const QString file = QFileDialog::getSaveFileName(nullptr, titleOr(caption), start, filters);
     if (!file.isEmpty())
         m_saveDirectory.set(canonicalFolder(QFileInfo(file).absolutePath()));
@@ -310,7 +317,7 @@ QString Dialog::showSaveDialog(const QString& filters, const QString& directory,
 
 QString Dialog::showDirectoryDialog(const QString& directory, const QString& caption) {
     FocusKeeper focus;
-    const QString start = directory.isEmpty() ? m_dirDirectory.path : directory;
+    const QString start = directory.isEmpty() ? existingOrHome(m_dirDirectory.path) : directory;
     const QString folder = QFileDialog::getExistingDirectory(nullptr, titleOr(caption), start);
     if (!folder.isEmpty())
         m_dirDirectory.set(canonicalFolder(folder));

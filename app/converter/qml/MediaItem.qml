@@ -20,10 +20,8 @@ Item {
     required property bool isCurrentItem
 
     readonly property int __state: viewModel ? viewModel.state : App.MediaItemViewModel.NoState
-    // The list holding the row and the row's own delegate in it, when there is one.
+    // The list holding the row, when there is one.
     property Item __view: null
-    property Item __delegate: null
-    readonly property bool __listCurrent: __view !== null && __delegate !== null && __view.currentItem === __delegate
     property T.Menu __contextMenu: null
 
     function errorText(error) {
@@ -59,7 +57,10 @@ Item {
             fields.push(qsTr("%1 paused").arg(Base.Transform.countdownToString(Math.floor(item.playerTime / 1000))))
             break
         case App.MediaItemViewModel.ConvertState:
-            fields.push(converted, Base.Transform.timeToString(item.converterTime, "remain"))
+            fields.push(converted)
+            // Unknown while the job waits for a worker and at 0 %: no "0 seconds".
+            if (item.converterTime >= 0)
+                fields.push(Base.Transform.timeToString(item.converterTime, "remain"))
             break
         case App.MediaItemViewModel.PauseState:
             fields.push(converted, qsTr("paused"))
@@ -95,8 +96,10 @@ Item {
         var dialog = Singletones.MessageDialog
         if (!dialog.parent)
             dialog.parent = root.Window.contentItem
+        // Named, so that the user sees which file goes before it does.
+        var file = item && item.outputPath ? item.outputPath + "\n" : ""
         dialog.ask(qsTr("Are you sure that you want to permanently remove this file?"),
-                   qsTr("You can't undo this action."), Singletones.MessageDialog.WarningIcon, [
+                   file + qsTr("You can't undo this action."), Singletones.MessageDialog.WarningIcon, [
             { text: qsTr("Remove"), role: Gui.MessageDialog.AcceptButton,
               callback: function () { if (item && item.deleteItem) item.deleteItem(true) } },
             { text: qsTr("Cancel"), role: Gui.MessageDialog.RejectButton }])
@@ -109,20 +112,17 @@ Item {
         __contextMenu.popup(root, x, y)
     }
 
-    // A shortcut held by every row would be ambiguous: only the list's current
-    // row takes it. The row may be the list's delegate or lie inside it.
+    // The row may be the list's delegate or lie inside it.
     function __findList() {
         for (var delegate = root; delegate && delegate.parent; delegate = delegate.parent) {
             var view = delegate.parent.parent
             if (view && view.contentItem === delegate.parent && view.currentIndex !== undefined
                     && view.indexAt !== undefined) {
                 __view = view
-                __delegate = delegate
                 return
             }
         }
         __view = null
-        __delegate = null
     }
 
     // Called through Qt.callLater, which drops calls of a destroyed context:
@@ -160,10 +160,13 @@ Item {
         onTriggered: root.viewModel.togglePlay()
     }
 
+    // A shortcut held by every row would be ambiguous, and one held by a row
+    // the user cannot see chosen would remove the wrong file: only the marked
+    // row takes the keys.
     T.Action {
         id: removeItemAction
         enabled: root.viewModel !== null
-        shortcut: root.__listCurrent ? StandardKey.Delete : ""
+        shortcut: root.isCurrentItem ? StandardKey.Delete : ""
         onTriggered: root.viewModel.deleteItem()
     }
 
@@ -182,7 +185,7 @@ Item {
     T.Action {
         id: removeFileAction
         enabled: root.viewModel !== null
-        shortcut: root.__listCurrent ? "Shift+Delete" : ""
+        shortcut: root.isCurrentItem ? "Shift+Delete" : ""
         onTriggered: root.askToRemoveFile()
     }
 
@@ -385,7 +388,7 @@ Item {
                 onTriggered: Qt.callLater(root.__triggerLater, removeFileAction)
             }
             Trell.MenuItem {
-                text: qsTr("Remove all")
+                text: qsTr("Remove All")
                 onTriggered: Qt.callLater(root.__triggerLater, clearItemsAction)
             }
         }

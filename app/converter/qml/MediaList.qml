@@ -97,6 +97,11 @@ FocusScope {
         clip: true
         interactive: contentHeight > height
         keyNavigationEnabled: false
+        // The current row is the marked one: the outline shows it and the
+        // keys act on it. Only a press marks a row, so the mark never moves
+        // under the user's hand (as it would with the playing row); nothing
+        // is marked before the first press.
+        currentIndex: -1
         header: Item { height: 16 }
         footer: Item { height: 34 }
         Component.onCompleted: {
@@ -125,8 +130,7 @@ FocusScope {
                 width: Math.min(1080, row.width - 34 - scrollBar.visibleWidth)
                 viewModel: row.object
                 isLastItem: row.index === listView.count - 1
-                isCurrentItem: !!root.viewModel && !!root.viewModel.playerViewModel
-                               && root.viewModel.playerViewModel.currentItem === row.object
+                isCurrentItem: row.ListView.isCurrentItem
             }
         }
     }

@@ -157,7 +157,11 @@ int MediaItem::converterCompleteness() const {
 }
 
 qint64 MediaItem::converterTime() const {
-    return m_progress ? m_progress->remainingTime() : -1;
+    // Below one percent, an estimate from a few first values swings between
+    // seconds and days: unknown until then, as while the job waits for a worker.
+    if (!m_progress || m_progress->completeness() == 0)
+        return -1;
+    return m_progress->remainingTime();
 }
 
 const Base::Progress* MediaItem::converterProgress() const {
@@ -565,6 +569,11 @@ void MediaItem::onConvertState(ConvertStateEvent* event) {
         setState(ConvertState);
         break;
     default:
+        // Empty or cut short, the file of the job that failed is no result;
+        // the library has closed it before this report. Only a running job's:
+        // a finished item's output is a result.
+        if (m_controller && !m_outputPath.isEmpty())
+            QFile::remove(m_outputPath);
         m_controller.reset();
         fail(ConvertError);
         break;

@@ -65,6 +65,8 @@ class MediaItem : public QObject, public Base::IObjectLessee, public QEnableShar
     Q_PROPERTY(qlonglong duration READ duration NOTIFY durationChanged)
     Q_PROPERTY(QString thumbnail READ thumbnail NOTIFY thumbnailChanged)
     Q_PROPERTY(QString quality READ quality NOTIFY qualityChanged)
+    // Set before the item enters the state that uses it.
+    Q_PROPERTY(QString outputPath READ outputPath NOTIFY stateChanged)
     Q_PROPERTY(int converterCompleteness READ converterCompleteness NOTIFY converterCompletenessChanged)
     Q_PROPERTY(qlonglong converterTime READ converterTime NOTIFY converterTimeChanged)
     Q_PROPERTY(qlonglong playerTime READ playerTime NOTIFY playerTimeChanged)
@@ -113,6 +115,7 @@ public:
     QString quality() const;
     // 0 and -1 without a running conversion.
     int converterCompleteness() const;
+    // The remaining time in ms; -1 while unknown (at 0 %).
     qint64 converterTime() const;
     // The progress object of the conversion under way, or null.
     const Base::Progress* converterProgress() const;

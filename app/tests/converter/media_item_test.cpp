@@ -211,8 +211,29 @@ private slots:
         QCOMPARE(item->converterCompleteness(), 0);
         QCOMPARE(item->converterTime(), qint64(-1));
         QCOMPARE(!item->outputPath().isEmpty(), outputMade);
-        if (!outputMade && QFileInfo(output).isDir())
+        // A reserved output goes with the failure: an empty file looks like a result.
+        if (QFileInfo(output).isDir())
             QCOMPARE(QDir(output).entryList(QDir::Files), QStringList());
+    }
+
+    // Two failures of the same input, whichever names they reserved, remove
+    // only their own files; a finished one beside them stays.
+    void failuresRemoveOnlyTheirOwnOutput() {
+        const QString output = outputFolder();
+        m_settings->formatList()->setIndex(Settings::MP3Format);
+        m_settings->qualityList()->setIndex(Settings::LowQuality);
+        QVERIFY(QDir().mkpath(output));
+        QFile kept(QDir(output).filePath("kept.mp3"));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.close();
+        const QSharedPointer<Base::ObjectLessor> noLessor;
+        auto first = QSharedPointer<MediaItem>::create(media("silent.mp4"), m_settings, m_thumbnails, noLessor);
+        auto second = QSharedPointer<MediaItem>::create(media("silent.mp4"), m_settings, m_thumbnails, noLessor);
+        for (const auto& item : {first, second})
+            QVERIFY(qmtest::waitForItem(*item, [&] { return qmtest::isSettled(*item); }));
+        QCOMPARE(first->error(), MediaItem::ConvertError);
+        QCOMPARE(second->error(), MediaItem::ConvertError);
+        QCOMPARE(QDir(output).entryList(QDir::Files), QStringList{"kept.mp3"});
     }
 
     // Titles near the file system's 255 bytes convert: the output name is
@@ -300,6 +321,39 @@ private slots:
         }));
         QCOMPARE(seen, states);
         QCOMPARE(qmtest::probe(item->outputPath(), "stream=codec_name"), QString("codec_name=mp3"));
+    }
+
+    // Below one percent the remaining time is unknown, not a wild guess from
+    // the first values; from there on it is the progress object's estimate.
+    void remainingTimeUnknownAtZeroPercent() {
+        outputFolder();
+        m_settings->formatList()->setIndex(Settings::MP3Format);
+        m_settings->qualityList()->setIndex(Settings::LowQuality);
+        auto item = QSharedPointer<MediaItem>::create(media("long.m4a"), m_settings, m_thumbnails,
+                                                      QSharedPointer<Base::ObjectLessor>());
+        // Paused at once, the job reports no progress until resumed: the test sets the values.
+        bool asked = false;
+        connect(item.data(), &MediaItem::stateChanged, this, [&] {
+            if (item->state() == MediaItem::ConvertState && !asked) {
+                asked = true;
+                item->pauseConverter();
+            }
+        });
+        QVERIFY(qmtest::waitForItem(*item, [&] { return item->state() == MediaItem::PauseState; }));
+        const auto report = [&](double fraction) {
+            ViewModel::ConvertStateEvent progress(quillmark::media::video_to_audio::Progress, fraction);
+            QCoreApplication::sendEvent(item.data(), &progress);
+        };
+        for (const double fraction : {0.0, 0.00001, 0.0099}) {
+            report(fraction);
+            QCOMPARE(item->converterCompleteness(), 0);
+            QCOMPARE(item->converterTime(), qint64(-1));
+        }
+        report(0.5);
+        QCOMPARE(item->converterCompleteness(), 50);
+        QCOMPARE(item->converterTime(), item->converterProgress()->remainingTime());
+        item->resumeConverter();
+        QVERIFY(qmtest::waitForItem(*item, [&] { return qmtest::isSettled(*item); }));
     }
 
     void previousCompleteness_data() {

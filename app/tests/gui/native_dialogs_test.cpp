@@ -117,6 +117,30 @@ private slots:
         QCOMPARE(seen.directory, m_root.path());
     }
 
+    // A default folder that does not exist (a desktop without ~/Videos) starts
+    // every dialog at home rather than in the working directory; a cancelled
+    // dialog stores nothing.
+    void missingFolderStartsAtHome() {
+        {
+            Dialog host(m_root.filePath("no such folder"));
+            const QString home = QDir(QDir::homePath()).absolutePath();
+            QVERIFY(QDir::currentPath() != home);
+            Seen seen;
+            answerFileDialog(&seen, QString());
+            host.showOpenDialog(false);
+            QCOMPARE(seen.directory, home);
+            seen = Seen();
+            answerFileDialog(&seen, QString());
+            host.showSaveDialog(QString(), QString(), QString(), "song.mp3");
+            QCOMPARE(seen.directory, home);
+            seen = Seen();
+            answerFileDialog(&seen, QString());
+            host.showDirectoryDialog();
+            QCOMPARE(seen.directory, home);
+        }
+        QVERIFY(!QSettings().contains(folderKey("open")));
+    }
+
     // Every host reads and writes the same keys, but only what it changed:
     // the start-up host, destroyed last, keeps the views' host's folders.
     void theFourKeysAndASecondHost() {

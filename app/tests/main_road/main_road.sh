@@ -33,6 +33,11 @@ if [ "${1:-}" != --session ]; then
   make_input -f lavfi -i "sine=frequency=330:duration=3" -c:a aac "$work/in/sound.m4a"
   head -c 200000 /dev/urandom > "$work/in/noise.mp4"
   cp "$work/in/chosen.mp4" "$work/in/disc.vob"
+  # A video without sound (its conversion fails; white, so that the failed
+  # row's red shows on its picture), and a clip to remove by its mark.
+  make_input -f lavfi -i "color=c=white:size=160x120:rate=10:duration=3" -c:v libx264 -preset ultrafast \
+    -pix_fmt yuv420p "$work/in/no_audio.mp4"
+  cp "$work/in/chosen.mp4" "$work/in/marked.mp4"
 
   xvfb-run -a -s "-screen 0 1280x1024x24" \
     dbus-run-session --config-file="$5" -- "${BASH_SOURCE[0]}" --session
@@ -321,6 +326,47 @@ xdotool windowfocus --sync "$main"
 xdotool key Escape
 wait_for "the box stays" screen_changed
 echo "${SECONDS}s 7. failure rows"
+
+# 7b. A video without sound fails and leaves no file under any name; its
+# row, marked by a click, goes with Delete.
+add_through_dialog "$work/in/no_audio.mp4"
+wait_for "no failed row for the video without sound" reddish_at $((thumb_x - 12)) $row1
+if find "$out" -maxdepth 1 -name 'no_audio*' | grep -q .; then
+  fail "the failed item left $(ls "$out" | grep no_audio)"
+fi
+xdotool mousemove --sync $((X + 300)) $((Y + row1)) click 1
+xdotool key Delete
+wait_for "the failed row stays after Delete" eval '! reddish_at $((thumb_x - 12)) $row1'
+echo "${SECONDS}s 7b. the failed item left no file; Delete removed its marked row"
+
+# 7c. A click marks a row (its outline moves there from the row that played);
+# Shift+Delete asks, names it, and removes that row's file and no other.
+# Whether the row at this height has the marked row's outline: the primary
+# colour (purple, blue well above green) on its left edge.
+outlined_at() {
+  import -depth 8 -window root -crop "30x1+$X+$((Y + $1))" +repage ppm:- | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+pixels = data.split(maxsplit=4)[4]
+sys.exit(0 if any(pixels[i + 2] - pixels[i + 1] > 50 for i in range(0, len(pixels) - 2, 3)) else 1)
+'
+}
+add_through_dialog "$work/in/marked.mp4"
+check_output marked 4
+xdotool mousemove --sync $((X + 300)) $((Y + row1)) click 1
+wait_for "the clicked row shows no mark" outlined_at $row1
+for other in $row2 $((row2 + 67)) $((row2 + 134)) $((row2 + 201)); do
+  outlined_at "$other" && fail "a second row is marked at $other"
+done
+xdotool key shift+Delete
+wait_for "no question before removing the file" primary_button
+shot 7c_remove_file
+xdotool mousemove $(primary_button) click 1
+wait_for "the marked row's file stays" eval '[ ! -e "$out/marked.mp3" ]'
+for kept in dropped chosen sound; do
+  [ -e "$out/$kept.mp3" ] || fail "$kept.mp3 went with the marked row"
+done
+echo "${SECONDS}s 7c. Shift+Delete removed the marked row's file alone"
 
 # 4. A four-hour input, paused and resumed from the Edit menu while its output grows.
 long=$out/long.mp3

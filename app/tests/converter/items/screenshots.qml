@@ -6,12 +6,12 @@ import quillmark.gui 1.0 as Gui
 import "qrc:/qml" as Views
 
 // A column of rows in every state, saved for a look: real items, but for the
-// opening row and the paused player, states too brief or exclusive to hold.
+// opening and waiting rows and the paused player, states too brief or exclusive to hold.
 TestCase {
     id: testCase
     name: "RowScreenshot"
     width: 700
-    height: 760
+    height: 840
     visible: true
     when: windowShown
 
@@ -77,6 +77,9 @@ TestCase {
             skip("no pictures in sanitizer builds")
         var s = App.MediaItemViewModel
         var opening = createTemporaryObject(standInComponent, testCase, { title: "opening", state: s.OpenState })
+        // Converting in name, but still waiting for a worker: nothing known of the time left.
+        var waiting = createTemporaryObject(standInComponent, testCase, {
+            title: "waiting", duration: 95000, quality: "MP3 · 320k", state: s.ConvertState, converterTime: -1 })
         var playerPaused = createTemporaryObject(standInComponent, testCase, {
             title: "interview", duration: 754000, quality: "M4A", state: s.PlayerPauseState, playerTime: 321000 })
         var converting = settle(fixture.add("long.mp3"), s.ConvertState)
@@ -93,12 +96,12 @@ TestCase {
         var current = settle(fixture.add("clip.mp4"), s.DoneState)
         tryVerify(function () { return converting.converterCompleteness >= 3 }, patience)
 
-        var rows = [addRow(opening), addRow(converting), addRow(paused), addRow(done), addRow(playing),
+        var rows = [addRow(opening), addRow(waiting), addRow(converting), addRow(paused), addRow(done), addRow(playing),
                     addRow(playerPaused), addRow(missing), addRow(blocked), addRow(silent), addRow(current, true)]
         rows[rows.length - 2].isLastItem = true
         // The pictures of the video rows in, and the pointer over the current row.
         var last = rows[rows.length - 1]
-        for (var i of [3, rows.length - 1])
+        for (var i of [4, rows.length - 1])
             tryVerify(function () { return !findChild(findChild(rows[i], "control"), "placeholder").visible }, patience)
         mouseMove(last, 300, 32)
         tryVerify(function () { return findChild(last, "removeButton").visible })

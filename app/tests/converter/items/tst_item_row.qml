@@ -66,7 +66,7 @@ TestCase {
                     anchors.fill: parent
                     viewModel: delegate.object
                     isLastItem: false
-                    isCurrentItem: false
+                    isCurrentItem: delegate.ListView.isCurrentItem
                 }
             }
         }
@@ -195,9 +195,20 @@ TestCase {
         compare(findChild(row, "title").text, "concert")
     }
 
-    function test_remainingTime() {
-        var row = makeRow(standIn({ state: App.MediaItemViewModel.ConvertState, converterTime: 125000 }))
-        compare(description(row), "0:42 · MP3 · 320k · 57% converted · " + Base.Transform.timeToString(125000, "remain"))
+    // An unknown remaining time (-1: waiting for a worker, or at 0 %) shows nothing, never "0 seconds".
+    function test_remainingTime_data() {
+        return [
+            { tag: "known", completeness: 57, time: 125000,
+              expected: "0:42 · MP3 · 320k · 57% converted · " + Base.Transform.timeToString(125000, "remain") },
+            { tag: "waiting", completeness: 0, time: -1, expected: "0:42 · MP3 · 320k · 0% converted" },
+            { tag: "unknown", completeness: 57, time: -1, expected: "0:42 · MP3 · 320k · 57% converted" },
+        ]
+    }
+
+    function test_remainingTime(data) {
+        var row = makeRow(standIn({ state: App.MediaItemViewModel.ConvertState, converterCompleteness: data.completeness,
+                                    converterTime: data.time }))
+        compare(description(row), data.expected)
     }
 
     function test_controlByState_data() {
@@ -224,7 +235,7 @@ TestCase {
         compare(look(row), "-1 enabled")
         compare(description(row), "")
         var menu = openMenu(row)
-        compare(menuEntries(menu), "Add Video...|-|Remove(off)|Remove File(off)|Remove all")
+        compare(menuEntries(menu), "Add Video...|-|Remove(off)|Remove File(off)|Remove All")
         menu.close()
     }
 
@@ -283,7 +294,7 @@ TestCase {
         var item = fixture.add("long.mp3")
         var row = makeRow(item)
         tryCompare(item, "state", App.MediaItemViewModel.ConvertState, patience)
-        verify(/^60:00 · MP3 · 320k · \d+% converted · .+$/.test(description(row)), description(row))
+        verify(/^60:00 · MP3 · 320k · \d+% converted( · .+)?$/.test(description(row)), description(row))
         compare(look(row), "0 black 0.6 ring cross.png enabled")
         var control = findChild(row, "control")
         mouseClick(findChild(control, "button"))
@@ -298,7 +309,7 @@ TestCase {
 
     function test_menuEntries_data() {
         var s = App.MediaItemViewModel
-        var tail = "Add Video...|-|Remove|Remove File|Remove all"
+        var tail = "Add Video...|-|Remove|Remove File|Remove All"
         return [
             { tag: "done", file: "clip.mp4", state: s.DoneState, expected: "Show in Folder|-|" + tail },
             { tag: "converting, pause all", file: "long.mp3", state: s.ConvertState, pauseAll: true,
@@ -309,7 +320,7 @@ TestCase {
             { tag: "failed, both list actions", file: "missing.mp4", state: s.ErrorState, pauseAll: true,
               resumeAll: true, expected: "Pause All|Resume All|-|" + tail },
             { tag: "no adding", file: "missing.mp4", state: s.ErrorState, noAdd: true,
-              expected: "Add Video...(off)|-|Remove|Remove File|Remove all" },
+              expected: "Add Video...(off)|-|Remove|Remove File|Remove All" },
         ]
     }
 
@@ -343,7 +354,7 @@ TestCase {
         tryCompare(item, "state", App.MediaItemViewModel.ConvertState, patience)
         mouseClick(menuEntry(openMenu(row), "Add Video..."))
         tryCompare(testCase, "addTriggered", 1)
-        mouseClick(menuEntry(openMenu(row), "Remove all"))
+        mouseClick(menuEntry(openMenu(row), "Remove All"))
         tryCompare(testCase, "clearTriggered", 1)
         verify(fixture.contains(item))
         mouseClick(menuEntry(openMenu(row), "Remove"))
@@ -362,7 +373,7 @@ TestCase {
     function test_removeFile_data() {
         return [
             { tag: "from the menu", menu: true },
-            { tag: "by Shift+Delete on the list's current row", menu: false },
+            { tag: "by Shift+Delete on the marked row", menu: false },
         ]
     }
 
@@ -392,7 +403,7 @@ TestCase {
         }
         ask()
         compare(dialog.content.title, "Are you sure that you want to permanently remove this file?")
-        compare(dialog.content.description, "You can't undo this action.")
+        compare(dialog.content.description, output + "\nYou can't undo this action.")
         compare(dialog.content.iconSource, "qrc:/image/dialog_warning_icon.png")
         var buttons = buttonItems()
         compare(buttons.map(function (button) { return button.text }), ["Remove", "Cancel"])

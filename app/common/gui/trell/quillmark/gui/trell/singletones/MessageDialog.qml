@@ -116,6 +116,8 @@ Gui.MessageDialog {
                 id: descriptionLabel
                 width: parent.width
                 text: content.description
+                // Descriptions carry file names, which may look like markup.
+                textFormat: Text.PlainText
                 color: Gui.Theme.palette.textSecondaryColor
                 font.pixelSize: Gui.Theme.textMetrics.h2PixelSize
                 wrapMode: Text.Wrap
