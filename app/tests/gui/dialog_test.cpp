@@ -167,7 +167,10 @@ private slots:
         int seenModality = -1;
         int seenMark = -1;
         QWindow* transientParent = nullptr;
+        QPoint centre;
         int showedBeforeClose = -1;
+        const QRect anchorGeometry = m_anchor.geometry();
+        m_anchor.setGeometry(300, 200, 400, 300);
         m_anchor.requestActivate();
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), &m_anchor, kWait);
         QTimer::singleShot(0, this, [&] {
@@ -178,6 +181,7 @@ private slots:
             seenModality = seen->modality();
             seenMark = seen->property("dialogType").toInt();
             transientParent = seen->transientParent();
+            centre = seen->geometry().center();
             QObject* root = seen->rootObject();
             showedBeforeClose = root->property("showed").toInt();
             root->setProperty("dialogResult", 42);
@@ -189,6 +193,10 @@ private slots:
         QCOMPARE(seenModality, modality);
         QCOMPARE(seenMark, type);
         QCOMPARE(transientParent, &m_anchor);
+        // Centred over the window it belongs to, give or take the halving.
+        QVERIFY2((centre - QPoint(499, 349)).manhattanLength() <= 2,
+                 qPrintable(QString("%1,%2").arg(centre.x()).arg(centre.y())));
+        m_anchor.setGeometry(anchorGeometry);
         QCOMPARE(showedBeforeClose, 1);
         QCOMPARE(seen->rootObject()->property("closed").toInt(), 1);
         QCOMPARE(seen->rootObject()->property("log").toString(), QString("canClose;"));
