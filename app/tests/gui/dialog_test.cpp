@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include "gui/image_provider.h"
@@ -47,6 +48,15 @@ public:
 
     Base::Qml::ImageProvider m_thumbnails{Qt::IgnoreAspectRatio};
     Base::Qml::ImageProvider m_banners{Qt::IgnoreAspectRatio};
+};
+
+// Translates one text, as a language's catalogue would.
+class GreetingCatalogue : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* source, const char*, int) const override {
+        return qstrcmp(source, "Good morning") == 0 ? QStringLiteral("Guten Morgen") : QString();
+    }
 };
 
 // The newest hosted window showing the view.
@@ -368,6 +378,23 @@ private slots:
         view->rootObject()->setProperty("height", 144);
         QCOMPARE(view->size(), QSize(333, 144));
         QVERIFY(view->minimumWidth() == 200 && view->maximumWidth() > 333);
+    }
+
+    // Installing or removing a catalogue turns every text of an open view,
+    // also one that nothing else would ever evaluate again.
+    void viewFollowsALanguageSwitch() {
+        Dialog host;
+        host.showDialog("qrc:/views/Translated.qml", QVariant(), Dialog::FloatingDialog);
+        QQuickView* view = viewOf("qrc:/views/Translated.qml");
+        QVERIFY(view);
+        const auto greeting = [view] { return view->rootObject()->property("greeting").toString(); };
+        QCOMPARE(greeting(), QString("Good morning"));
+        GreetingCatalogue catalogue;
+        QCoreApplication::installTranslator(&catalogue);
+        QTRY_COMPARE_WITH_TIMEOUT(greeting(), QString("Guten Morgen"), kWait);
+        QCoreApplication::removeTranslator(&catalogue);
+        QTRY_COMPARE_WITH_TIMEOUT(greeting(), QString("Good morning"), kWait);
+        view->close();
     }
 
     void laterThemeWins() {
