@@ -32,6 +32,7 @@ packages=(
   portaudio19-dev libasound2-plugins pulseaudio pulseaudio-utils  # preview player; its tests' private sound server and parec
   desktop-file-utils xdotool x11-utils imagemagick  # installed tree's test and scripts/run.sh: the desktop entry's check, keys typed into the window, its icon, its screenshot
   qttranslations5-l10n  # Qt's own catalogues (file dialogs), shipped beside the application's
+  fonts-noto-cjk  # the interface in Japanese and Chinese (the language names too): without a CJK font they are boxes
 )
 
 missing=()

@@ -3,6 +3,9 @@
 # desktop entry; the icon tree comes from the artwork. The project's shared
 # libraries go to P/lib/audrel/lib, which CMAKE_INSTALL_RPATH ("$ORIGIN/../lib")
 # names for bin/, Helpers/ and lib/ alike.
+# What the installed program needs from the system beyond the libraries it links
+# (the QML modules, Qt's catalogues, the CJK font fonts-noto-cjk for Japanese and
+# Chinese) is listed in the README; scripts/install-deps.sh installs it.
 set(QM_BUNDLE_INSTALL_DIR lib/audrel)
 
 install(TARGETS audrel RUNTIME DESTINATION ${QM_BUNDLE_INSTALL_DIR}/bin)

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "base/file_system.h"
 #include "base/graphics.h"
@@ -71,11 +72,45 @@ void addImageProviders(QQmlEngine* engine, const QObject* viewModel) {
     }
 }
 
+// A window manager tells the size of a window's frame only once the window is
+// shown: a window placed by fitInto is fitted again then, once, when its frame
+// reaches past the screen's free area.
+class FrameFit : public QObject {
+public:
+    explicit FrameFit(QWindow* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
+            return false;
+        const QMargins frame = m_window->frameMargins();
+        if (frame.isNull())
+            return false;
+        m_window->removeEventFilter(this);
+        deleteLater();
+        const QScreen* screen = m_window->screen();
+        if (!screen || screen->availableGeometry().contains(m_window->frameGeometry()))
+            return false;
+        // Not from within the window's own event.
+        const QRect fitted = Gui::Window::fitInto(m_window->size(), frame, m_window->minimumSize(),
+                                                  screen->availableGeometry());
+        QPointer<QWindow> window(m_window);
+        QTimer::singleShot(0, m_window, [window, fitted] {
+            if (window)
+                window->setGeometry(fitted);
+        });
+        return false;
+    }
+
+private:
+    QWindow* m_window;
+};
+
 // Restores the remembered rectangle where it is mostly visible on some
-// screen. Otherwise the window is centred on the primary screen: with the
-// remembered size when the rectangle lies off every screen (a screen since
-// removed), with its own when the rectangle is invalid or below the view's
-// minimum size.
+// screen. Otherwise the window is fitted into the primary screen's free area:
+// with the remembered size when the rectangle lies off every screen (a screen
+// since removed), with its own when the rectangle is invalid or below the
+// view's minimum size.
 void placeMainWindow(QQuickView* view) {
     const QRect rect = registry().mainWindowRect;
     const QVariant minWidth = rootProperty(view, "dialogMinWidth");
@@ -90,9 +125,15 @@ void placeMainWindow(QQuickView* view) {
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
         return;
-    if (usable)
-        view->resize(rect.size().boundedTo(primary->availableGeometry().size()).expandedTo(view->minimumSize()));
-    view->setPosition(view->position() + primary->geometry().center() - view->geometry().center());
+    // A platform window knows its frame, where it can, before it is shown.
+    view->create();
+    const QMargins frame = view->frameMargins();
+    const QRect fitted = Gui::Window::fitInto(usable ? rect.size() : view->size(), frame, view->minimumSize(),
+                                              primary->availableGeometry());
+    // By the frame's corner: a window manager then keeps the title on the screen.
+    view->resize(fitted.size());
+    view->setFramePosition(fitted.topLeft() - QPoint(frame.left(), frame.top()));
+    new FrameFit(view);
 }
 
 QString documentsFolder() {
@@ -240,6 +281,11 @@ int Dialog::showDialog(const QString& view, const QVariant& viewModel, int type,
     // The view is deleted later than its hiding, so the root object can be read.
     QPointer<QQuickView> guard(quickView);
     if (type == ApplicationModalDialog || type == WindowModalDialog) {
+        // Over the window it belongs to: nothing else places it there when
+        // the window manager leaves new windows where they ask to be.
+        if (parentWindow && parentWindow->isVisible())
+            quickView->setFramePosition(parentWindow->frameGeometry().center() -
+                                        QPoint(quickView->width() / 2, quickView->height() / 2));
         QEventLoop loop;
         quickView->show();
         connect(quickView, &QWindow::visibleChanged, &loop, &QEventLoop::quit);

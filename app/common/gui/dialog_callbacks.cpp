@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMetaProperty>
+#include <QQmlEngine>
 #include <QQuickView>
 #include <QScreen>
 #include <QWindowStateChangeEvent>
@@ -256,6 +257,22 @@ bool DialogCallbacks::eventFilter(QObject* watched, QEvent* event) {
         return false;
     case QEvent::Close:
         return handleClose(event);
+    case QEvent::LanguageChange:
+        // Every text of the view follows a new language, not only those that
+        // change anyway. A switch removes and installs several catalogues,
+        // each announced on its own: the view is translated once, after them.
+        if (!m_retranslating) {
+            m_retranslating = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_retranslating = false;
+                    if (m_view)
+                        m_view->engine()->retranslate();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
     case QEvent::WindowStateChange: {
         if (!root)
             return false;

@@ -47,6 +47,7 @@ private:
     QPointer<QQuickView> m_view;
     QPointer<QScreen> m_screen;
     QPointer<NativeToolBar> m_toolbar;
+    bool m_retranslating = false;
 };
 
 }  // namespace Qml

@@ -1,5 +1,7 @@
 #include "gui/window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -56,6 +58,16 @@ bool mostlyVisible(const QRect& frame, const QList<QRect>& screens) {
             return true;
     }
     return false;
+}
+
+QRect fitInto(const QSize& size, const QMargins& frame, const QSize& minimum, const QRect& area) {
+    const QSize room = area.size().shrunkBy(frame);
+    const QSize fitted = size.boundedTo(room).expandedTo(minimum);
+    const QSize outer = fitted.grownBy(frame);
+    const QPoint centred = area.topLeft() + QPoint((area.width() - outer.width()) / 2,
+                                                   (area.height() - outer.height()) / 2);
+    const QPoint corner(std::max(centred.x(), area.left()), std::max(centred.y(), area.top()));
+    return QRect(corner + QPoint(frame.left(), frame.top()), fitted);
 }
 
 QList<QRect> screenGeometries() {

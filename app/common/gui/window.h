@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -30,6 +31,13 @@ std::optional<QPoint> desktopPosition(const QRect& frame, const QList<QRect>& sc
 
 // Whether more than half of the frame's area lies on one of the screens.
 bool mostlyVisible(const QRect& frame, const QList<QRect>& screens);
+
+// Where a window of this size goes on a screen's free area (the area less
+// panels and docks): no larger than the area leaves for the window within its
+// frame, yet not below the minimum; centred, frame included; and with its
+// top-left corner, where the title and the menu bar are, never above or left
+// of the area. Returns the geometry of the window within the frame.
+QRect fitInto(const QSize& size, const QMargins& frame, const QSize& minimum, const QRect& area);
 
 // The geometry of every screen, the primary one first.
 QList<QRect> screenGeometries();

@@ -77,7 +77,7 @@ Gui.ApplicationWindow {
     // Every entry acts once its menu has closed.
     menuBar: Classic.MenuBar {
         Classic.Menu {
-            title: qsTr("File")
+            title: root.mnemonic(qsTr("File"), "F")
 
             Classic.MenuItem {
                 property var nativeShortcut: StandardKey.Open
@@ -95,7 +95,7 @@ Gui.ApplicationWindow {
         }
 
         Classic.Menu {
-            title: qsTr("Edit")
+            title: root.mnemonic(qsTr("Edit"), "E")
 
             Classic.MenuItem {
                 text: qsTr("Pause All")
@@ -116,7 +116,7 @@ Gui.ApplicationWindow {
         }
 
         Classic.Menu {
-            title: qsTr("Tools")
+            title: root.mnemonic(qsTr("Tools"), "T")
             visible: !root.__mac
 
             Classic.MenuItem {
@@ -134,7 +134,7 @@ Gui.ApplicationWindow {
         }
 
         Classic.Menu {
-            title: qsTr("Help")
+            title: root.mnemonic(qsTr("Help"), "H")
 
             Classic.MenuItem {
                 property var nativeShortcut: StandardKey.HelpContents

@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include "gui/image_provider.h"
@@ -47,6 +48,15 @@ public:
 
     Base::Qml::ImageProvider m_thumbnails{Qt::IgnoreAspectRatio};
     Base::Qml::ImageProvider m_banners{Qt::IgnoreAspectRatio};
+};
+
+// Translates one text, as a language's catalogue would.
+class GreetingCatalogue : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* source, const char*, int) const override {
+        return qstrcmp(source, "Good morning") == 0 ? QStringLiteral("Guten Morgen") : QString();
+    }
 };
 
 // The newest hosted window showing the view.
@@ -168,7 +178,10 @@ private slots:
         int seenModality = -1;
         int seenMark = -1;
         QWindow* transientParent = nullptr;
+        QPoint centre;
         int showedBeforeClose = -1;
+        const QRect anchorGeometry = m_anchor.geometry();
+        m_anchor.setGeometry(300, 200, 400, 300);
         m_anchor.requestActivate();
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), &m_anchor, kWait);
         QTimer::singleShot(0, this, [&] {
@@ -179,6 +192,7 @@ private slots:
             seenModality = seen->modality();
             seenMark = seen->property("dialogType").toInt();
             transientParent = seen->transientParent();
+            centre = seen->geometry().center();
             QObject* root = seen->rootObject();
             showedBeforeClose = root->property("showed").toInt();
             root->setProperty("dialogResult", 42);
@@ -190,6 +204,10 @@ private slots:
         QCOMPARE(seenModality, modality);
         QCOMPARE(seenMark, type);
         QCOMPARE(transientParent, &m_anchor);
+        // Centred over the window it belongs to, give or take the halving.
+        QVERIFY2((centre - QPoint(499, 349)).manhattanLength() <= 2,
+                 qPrintable(QString("%1,%2").arg(centre.x()).arg(centre.y())));
+        m_anchor.setGeometry(anchorGeometry);
         QCOMPARE(showedBeforeClose, 1);
         QCOMPARE(seen->rootObject()->property("closed").toInt(), 1);
         QCOMPARE(seen->rootObject()->property("log").toString(), QString("canClose;"));
@@ -361,6 +379,23 @@ private slots:
         view->rootObject()->setProperty("height", 144);
         QCOMPARE(view->size(), QSize(333, 144));
         QVERIFY(view->minimumWidth() == 200 && view->maximumWidth() > 333);
+    }
+
+    // Installing or removing a catalogue turns every text of an open view,
+    // also one that nothing else would ever evaluate again.
+    void viewFollowsALanguageSwitch() {
+        Dialog host;
+        host.showDialog("qrc:/views/Translated.qml", QVariant(), Dialog::FloatingDialog);
+        QQuickView* view = viewOf("qrc:/views/Translated.qml");
+        QVERIFY(view);
+        const auto greeting = [view] { return view->rootObject()->property("greeting").toString(); };
+        QCOMPARE(greeting(), QString("Good morning"));
+        GreetingCatalogue catalogue;
+        QCoreApplication::installTranslator(&catalogue);
+        QTRY_COMPARE_WITH_TIMEOUT(greeting(), QString("Guten Morgen"), kWait);
+        QCoreApplication::removeTranslator(&catalogue);
+        QTRY_COMPARE_WITH_TIMEOUT(greeting(), QString("Good morning"), kWait);
+        view->close();
     }
 
     void laterThemeWins() {

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(std::optional<QPoint>)
+Q_DECLARE_METATYPE(QMargins)
 
 namespace {
 
@@ -73,6 +74,36 @@ private slots:
         QFETCH(QRect, frame);
         const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
         QTEST(Gui::Window::mostlyVisible(frame, screens), "visible");
+    }
+
+    // A 1366×768 screen whose panel takes the top 32 pixels, a window that
+    // asks for 700×750 with a minimum of 700×620.
+    void fitInto_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QRect>("expected");
+
+        const QSize minimum(700, 620);
+        QTest::newRow("too tall: as tall as the free area") << QSize(700, 750) << QMargins() << minimum
+                                                            << QRect(333, 32, 700, 736);
+        QTest::newRow("within a frame with a title") << QSize(700, 750) << QMargins(1, 29, 1, 1) << minimum
+                                                     << QRect(333, 61, 700, 706);
+        QTest::newRow("small enough: centred in the free area") << QSize(700, 640) << QMargins() << minimum
+                                                                << QRect(333, 80, 700, 640);
+        QTest::newRow("wider than the screen") << QSize(1600, 700) << QMargins() << minimum
+                                               << QRect(0, 50, 1366, 700);
+        // A minimum above the free area wins; the title stays on the screen.
+        QTest::newRow("minimum above the free area") << QSize(700, 750) << QMargins() << QSize(700, 800)
+                                                     << QRect(333, 32, 700, 800);
+    }
+
+    void fitInto() {
+        QFETCH(QSize, size);
+        QFETCH(QMargins, frame);
+        QFETCH(QSize, minimum);
+        const QRect area(0, 32, 1366, 736);
+        QTEST(Gui::Window::fitInto(size, frame, minimum, area), "expected");
     }
 
     void centerInDesktopMovesAWidgetOffScreen() {

@@ -41,6 +41,12 @@ if [ "${1:-}" != --session ]; then
 
   xvfb-run -a -s "-screen 0 1280x1024x24" \
     dbus-run-session --config-file="$5" -- "${BASH_SOURCE[0]}" --session
+  # First starts on a 1366×768 screen, on a server of their own and in a
+  # folder of their own, with the same inputs. The server keeps the free area
+  # set on it after that client has gone (-noreset).
+  mkdir -p "$work/small_screen"
+  env work="$work/small_screen" inputs="$work/in" xvfb-run -a -s "-screen 0 1366x768x24 -noreset" \
+    dbus-run-session --config-file="$5" -- "${BASH_SOURCE[0]}" --session small-screen
   echo "PASS"
   exit 0
 fi
@@ -256,6 +262,115 @@ export QM_PUBLIC_ANALYTICS_URL=http://127.0.0.1:$port/collect
 export SSL_CERT_FILE=$work/no-certificates.pem SSL_CERT_DIR=$work/no-certificates
 
 start() { "$app" >>"$log" 2>&1 & pid=$!; pids+=($pid); }
+
+# The desktop's free area, as a window manager with a panel announces it on the
+# root window (_NET_WORKAREA: x, y, width, height).
+set_work_area() {
+  python3 - "$@" <<'PY'
+import ctypes, sys
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x11.XOpenDisplay(None)
+values = (ctypes.c_long * 4)(*map(int, sys.argv[1:5]))
+x11.XChangeProperty(display, x11.XDefaultRootWindow(display), x11.XInternAtom(display, b"_NET_WORKAREA", 0),
+                    x11.XInternAtom(display, b"CARDINAL", 0), 32, 0, values, 4)
+x11.XCloseDisplay(display)
+PY
+}
+
+# A first start in this language on a 1366×768 screen whose panel takes the
+# top 32 pixels: the whole window, menu bar included, lies on the free area;
+# Alt and each title's letter open its menu; quitting during a conversion asks
+# over the dimmed window, and Return answers "Quit".
+# Whether the area under the main window's menu bar looks other than when last remembered.
+remember_menu_area() { import -window root -crop "500x300+$X+$((Y + 22))" +repage "$work/menu_before.png"; }
+menu_area_changed() {
+  import -window root -crop "500x300+$X+$((Y + 22))" +repage "$work/menu_now.png"
+  [ "$(compare -metric AE "$work/menu_before.png" "$work/menu_now.png" null: 2>&1)" -gt 2000 ]
+}
+menu_area_back() { ! menu_area_changed; }
+no_primary_button() { ! primary_button >/dev/null; }
+about_closed() { ! xdotool search --onlyvisible --name '.*' 2>/dev/null | grep -qx "$1"; }
+
+# The terms come first, under their title in that language.
+small_screen_start() {
+  local language=$1
+  rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$out"
+  "$app" --locale "$language" >>"$log" 2>&1 & pid=$!; pids+=($pid)
+  xdotool windowfocus --sync "$(find_window "$2")"
+  xdotool key Return
+  main=$(find_window Audrel)
+  geometry "$main"
+  [ "$X" -ge 0 ] && [ "$Y" -ge 32 ] && [ $((X + WIDTH)) -le 1366 ] && [ $((Y + HEIGHT)) -le 768 ] ||
+    fail "the first window lies at $X,$Y ${WIDTH}x$HEIGHT, outside the free area 0,32 1366x736"
+  shot "small_${language}_window"
+  local letter
+  for letter in f e t h; do
+    remember_menu_area
+    xdotool windowfocus --sync "$main"
+    xdotool key "alt+$letter"
+    wait_for "Alt+$letter opens no menu" menu_area_changed
+    sleep 0.3  # the menu's popup drawn whole
+    shot "small_${language}_menu_$letter"
+    xdotool key Escape
+    wait_for "Escape leaves the menu open" menu_area_back
+  done
+  # The About window, from its menu by the keyboard: over the main window.
+  xdotool windowfocus --sync "$main"
+  xdotool key alt+h
+  wait_for "Alt+h opens no menu" menu_area_changed
+  xdotool key --delay 50 Down Down Down Down Down Down Down Down Down Down Down Down Return  # the last entry
+  local about
+  about=$(find_window ".*Audrel.*" "$main")
+  geometry "$about"
+  local about_x=$((X + WIDTH / 2)) about_y=$((Y + HEIGHT / 2))
+  shot "small_${language}_about"
+  geometry "$main"
+  [ $((about_x - X - WIDTH / 2)) -ge -4 ] && [ $((about_x - X - WIDTH / 2)) -le 4 ] &&
+    [ $((about_y - Y - HEIGHT / 2)) -ge -4 ] && [ $((about_y - Y - HEIGHT / 2)) -le 4 ] ||
+    fail "the About window's middle is at $about_x,$about_y, not over the main window's"
+  xdotool windowfocus --sync "$about"
+  xdotool key Escape
+  wait_for "the About window stays" about_closed "$about"
+  add_through_dialog "$inputs/long.mp4"
+  wait_for "long.mp3 does not grow" grown "$out/long.mp3" 0
+  # "Remove All" from its menu by the keyboard; Escape answers "Cancel".
+  xdotool windowfocus --sync "$main"
+  xdotool key alt+e
+  wait_for "Alt+e opens no menu" menu_area_changed
+  xdotool key --delay 50 Down Down Down Return  # the last entry
+  wait_for "no question before removing all" primary_button
+  shot "small_${language}_remove_all"
+  xdotool key Escape
+  wait_for "the question stays after Escape" no_primary_button
+  local size
+  size=$(file_size "$out/long.mp3")
+  wait_for "Escape removed the conversion" grown "$out/long.mp3" "$size"
+  xdotool windowfocus --sync "$main"
+  xdotool key ctrl+q
+  wait_for "no question before quitting" primary_button
+  shot "small_${language}_quit_question"
+  xdotool key Return
+  wait_for "Return does not quit" ended
+  wait "$pid" || fail "the program exited with $?"
+  [ ! -e "$out/long.mp3" ] || fail "the unfinished output stays"
+  echo "${SECONDS}s small screen, $language: the window on the free area, menus by Alt, Return quits"
+}
+
+if [ "${2:-}" = small-screen ]; then
+  fc-list :lang=ja | grep -q . || fail "no font for Japanese text"
+  set_work_area 0 32 1366 736
+  small_screen_start en Agreement
+  small_screen_start ja "使用許諾契約"
+  exit 0
+fi
 
 # 1. First start: the terms, accepted with Return; then the empty main window.
 start

@@ -16,13 +16,14 @@ TestCase {
     Component {
         id: applicationWindowComponent
         Gui.ApplicationWindow {
+            id: appWindow
             width: 640
             height: 480
             property int opened: 0
             property alias openItem: openItem
             menuBar: Classic.MenuBar {
                 Classic.Menu {
-                    title: "File"
+                    title: appWindow.mnemonic("File", "F")
                     Classic.MenuItem {
                         id: openItem
                         text: "Open"
@@ -133,6 +134,37 @@ TestCase {
         compare(appWindow.opened, 1)
         keySequence("Ctrl+K")
         compare(appWindow.opened, 1)
+    }
+
+    function test_mnemonic_data() {
+        return [
+            { tag: "the letter in the title", title: "File", letter: "F", expected: "&File" },
+            { tag: "in another case", title: "Tools", letter: "t", expected: "&Tools" },
+            { tag: "within the title", title: "Bearbeiten", letter: "E", expected: "B&earbeiten" },
+            { tag: "not in the title", title: "Datei", letter: "F", expected: "Datei(&F)" },
+            { tag: "a Japanese title", title: "ファイル", letter: "F", expected: "ファイル(&F)" },
+        ]
+    }
+
+    function test_mnemonic(data) {
+        var appWindow = createTemporaryObject(applicationWindowComponent, testCase)
+        compare(appWindow.mnemonic(data.title, data.letter), data.expected)
+    }
+
+    // Alt and the title's letter open the menu, whatever has the focus.
+    function test_altAndATitlesLetterOpenItsMenu() {
+        var appWindow = createTemporaryObject(applicationWindowComponent, testCase)
+        var menu = appWindow.menuBar.menus[0]
+        tryVerify(function () { return menu.style !== null && !menu.__usingDefaultStyle })
+        testCase.Window.window.requestActivate()
+        tryVerify(function () { return testCase.Window.window.active }, 60000)
+        findChild(appWindow, "content").forceActiveFocus()
+        keyPress(Qt.Key_Alt, Qt.AltModifier)
+        keyClick(Qt.Key_F, Qt.AltModifier)
+        keyRelease(Qt.Key_Alt)
+        tryVerify(function () { return menu.__popupVisible })
+        menu.__dismissAndDestroy()
+        tryVerify(function () { return !menu.__popupVisible })
     }
 
     function test_converterMirrorsTheClassicMenuBar() {

@@ -54,6 +54,37 @@ TestCase {
         }
     }
 
+    Component {
+        id: tabChainComponent
+        Column {
+            property alias first: first
+            property alias second: second
+            property alias toggle: toggle
+            property int clicks: 0
+            spacing: 10
+            Trell.PrimaryButton { id: first; text: "Convert"; onClicked: parent.clicks += 1 }
+            Trell.SecondaryButton { id: second; text: "Cancel"; onClicked: parent.clicks += 10 }
+            Trell.Switch { id: toggle }
+        }
+    }
+
+    // Tab moves a ring along the controls; Return presses the button it is on.
+    function test_focusRingFollowsTab() {
+        var chain = createTemporaryObject(tabChainComponent, testCase)
+        var controls = [chain.first, chain.second, chain.toggle]
+        chain.first.forceActiveFocus()
+        verify(!findChild(chain.first, "focusRing").visible)
+        for (var i = 1; i < controls.length; ++i) {
+            keyClick(Qt.Key_Tab)
+            verify(controls[i].activeFocus)
+            for (var j = 0; j < controls.length; ++j)
+                compare(findChild(controls[j], "focusRing").visible, i === j, "control " + j + " after " + i + " tabs")
+        }
+        keyClick(Qt.Key_Backtab)
+        keyClick(Qt.Key_Return)
+        compare(chain.clicks, 10)
+    }
+
     function test_dateCompletion_data() {
         return [
             { tag: "5", keys: [Qt.Key_5], expected: "05." },

@@ -89,6 +89,46 @@ TestCase {
         tryVerify(function () { return !dialog.opened })
     }
 
+    // Return presses the default button, Escape the cancelling one; after a
+    // Tab, Return presses the button the focus went to, drawn with a ring.
+    function test_keys_data() {
+        return [
+            { tag: "Return", keys: [Qt.Key_Return], pressed: "quit", ring: -1 },
+            { tag: "Enter", keys: [Qt.Key_Enter], pressed: "quit", ring: -1 },
+            { tag: "Escape", keys: [Qt.Key_Escape], pressed: "cancel", ring: -1 },
+            { tag: "Tab, Return", keys: [Qt.Key_Tab, Qt.Key_Return], pressed: "cancel", ring: 1 },
+        ]
+    }
+
+    function test_keys(data) {
+        var calls = []
+        dialog.buttons = [{ text: "Quit", role: Gui.MessageDialog.AcceptButton,
+                            callback: function () { calls.push("quit") } },
+                          { text: "Cancel", role: Gui.MessageDialog.RejectButton,
+                            callback: function () { calls.push("cancel") } }]
+        dialog.openDialog()
+        tryVerify(function () { return dialog.opened })
+        var items = buttonItems()
+        for (var i = 0; i < data.keys.length; ++i) {
+            if (i === data.keys.length - 1 && data.ring >= 0) {
+                verify(items[data.ring].activeFocus)
+                verify(findChild(items[data.ring], "focusRing").visible)
+                verify(!findChild(items[1 - data.ring], "focusRing").visible)
+            }
+            keyClick(data.keys[i])
+        }
+        compare(calls, [data.pressed])
+        tryVerify(function () { return !dialog.opened })
+    }
+
+    function test_escapeClosesABoxWithoutCancel() {
+        dialog.buttons = [{ text: "OK", role: Gui.MessageDialog.AcceptButton }]
+        dialog.openDialog()
+        tryVerify(function () { return dialog.opened })
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return !dialog.opened })
+    }
+
     function test_noCallbackOnlyCloses() {
         dialog.buttons = [{ text: "Close", role: Gui.MessageDialog.RejectButton }]
         dialog.openDialog()

@@ -44,6 +44,11 @@ Item {
         color: Theme.palette.mutedBaseColor
         radius: 4
     }
+    // Dims the window under the box: the box is a question that waits.
+    property Component popupOverlay: Rectangle {
+        color: Qt.rgba(Theme.palette.fadeLightColor.r, Theme.palette.fadeLightColor.g,
+                       Theme.palette.fadeLightColor.b, 0.4)
+    }
     property Component closeButtonComponent: Gui.IconButton {}
     property url closeButtonSource
     readonly property bool closeButtonVisible: closeButtonLoader.visible
@@ -69,8 +74,19 @@ Item {
         closable = Qt.binding(function () { return defaultClosable })
     }
 
+    // Return presses the default button, Escape the cancelling one; a box
+    // without one closes on Escape when it may be closed.
+    function __pressButton(cancel) {
+        var item = contentLoader.item
+        if (item && item.pressButton !== undefined && item.pressButton(cancel))
+            return
+        if (cancel && closable)
+            popup.close()
+    }
+
     function openDialog() {
-        popup.closePolicy = closable ? T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside : T.Popup.NoAutoClose
+        // Escape is the content's key: it answers with the cancelling button.
+        popup.closePolicy = closable ? T.Popup.CloseOnPressOutside : T.Popup.NoAutoClose
         var item = contentLoader.item
         if (item) {
             item.title = title
@@ -104,8 +120,14 @@ Item {
         height: Math.max(root.popupMinHeight, contentLoader.item ? contentLoader.item.implicitHeight : 0)
 
         background: Loader { sourceComponent: root.popupBackground }
+        T.Overlay.modal: root.popupOverlay
 
         contentItem: Item {
+            focus: true
+            Keys.onReturnPressed: root.__pressButton(false)
+            Keys.onEnterPressed: root.__pressButton(false)
+            Keys.onEscapePressed: root.__pressButton(true)
+
             Loader {
                 id: contentLoader
                 width: parent.width

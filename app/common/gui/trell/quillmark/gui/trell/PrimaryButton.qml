@@ -47,6 +47,9 @@ T.Button {
             tooltip.hideTooltip()
     }
     onPressedChanged: if (pressed) __hideTooltip()
+    // Return presses the button that has the keyboard focus, as Space does.
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     onCanceled: __hideTooltip()
 
     contentItem: Item {
@@ -101,6 +104,18 @@ T.Button {
             PropertyChanges { target: root.background; color: root.buttonHoveredColor }
         }
     ]
+
+    // Where the keyboard is, once Tab has moved it.
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: root.radius + 3
+        color: "transparent"
+        border.width: 2
+        border.color: Gui.Theme.palette.primaryColor
+        visible: root.visualFocus
+    }
 
     MouseArea {
         anchors.fill: parent

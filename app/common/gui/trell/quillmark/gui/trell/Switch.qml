@@ -26,6 +26,18 @@ T.Switch {
             color: "#FFFFFF"
             Behavior on x { NumberAnimation { duration: 150 } }
         }
+
+        // Where the keyboard is, once Tab has moved it.
+        Rectangle {
+            objectName: "focusRing"
+            anchors.fill: parent
+            anchors.margins: -3
+            radius: height / 2
+            color: "transparent"
+            border.width: 2
+            border.color: Gui.Theme.palette.primaryColor
+            visible: root.visualFocus
+        }
     }
 
     MouseArea {

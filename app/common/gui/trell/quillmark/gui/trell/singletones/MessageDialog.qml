@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick 2.15
+import QtGraphicalEffects 1.15
 import quillmark.base 1.0 as Base
 import quillmark.gui 1.0 as Gui
 import quillmark.gui.trell 1.0 as Trell
@@ -56,6 +57,10 @@ Gui.MessageDialog {
     popupBackground: Rectangle {
         color: Gui.Theme.palette.popupBackgroundColor
         radius: 2
+        border.width: 1
+        border.color: Qt.rgba(0, 0, 0, 0.04)
+        layer.enabled: true
+        layer.effect: DropShadow { radius: 12; samples: 25; color: "#40000000"; verticalOffset: 3 }
     }
 
     Component { id: acceptButton; Trell.PrimaryButton {} }
@@ -77,6 +82,20 @@ Gui.MessageDialog {
         readonly property bool __hasIcon: iconSource.toString() !== ""
         readonly property int __count: buttonsRowModel ? buttonsRowModel.length : 0
         readonly property real __defaultButtonWidth: __count >= 3 ? 147 : 213
+
+        // Presses the box's accepting (or, for cancel, rejecting) button;
+        // false when it has none.
+        function pressButton(cancel) {
+            var role = cancel ? Gui.MessageDialog.RejectButton : Gui.MessageDialog.AcceptButton
+            for (var i = 0; i < buttonsRow.children.length; ++i) {
+                var loader = buttonsRow.children[i]
+                if (loader.item && loader.description && loader.description.role === role) {
+                    loader.item.clicked()
+                    return true
+                }
+            }
+            return false
+        }
 
         implicitHeight: 16 + Math.max(icon.visible ? icon.height : 0, texts.implicitHeight) + 28
                         + (buttonsRow.visible ? buttonsRow.height + 24 : 0)
