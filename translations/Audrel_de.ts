@@ -286,6 +286,10 @@
         <translation>Kein Zugriff auf die Ausgabedatei.</translation>
     </message>
     <message>
+        <source>Can&apos;t play: no sound output.</source>
+        <translation>Wiedergabe nicht möglich: keine Tonausgabe.</translation>
+    </message>
+    <message>
         <source>Can&apos;t access the output folder. Please check the Preferences.</source>
         <translation>Kein Zugriff auf den Ausgabeordner. Bitte überprüfen Sie die Einstellungen.</translation>
     </message>

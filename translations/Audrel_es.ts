@@ -286,6 +286,10 @@
         <translation>No se puede acceder al archivo de destino.</translation>
     </message>
     <message>
+        <source>Can&apos;t play: no sound output.</source>
+        <translation>No se puede reproducir: no hay salida de sonido.</translation>
+    </message>
+    <message>
         <source>Can&apos;t access the output folder. Please check the Preferences.</source>
         <translation>No se puede acceder a la carpeta de destino. Revisa las Preferencias.</translation>
     </message>

@@ -286,6 +286,10 @@
         <translation>Impossible d’accéder au fichier de sortie.</translation>
     </message>
     <message>
+        <source>Can&apos;t play: no sound output.</source>
+        <translation>Lecture impossible : aucune sortie audio.</translation>
+    </message>
+    <message>
         <source>Can&apos;t access the output folder. Please check the Preferences.</source>
         <translation>Impossible d’accéder au dossier de sortie. Veuillez vérifier les préférences.</translation>
     </message>

@@ -286,6 +286,10 @@
         <translation>Impossibile accedere al file di destinazione.</translation>
     </message>
     <message>
+        <source>Can&apos;t play: no sound output.</source>
+        <translation>Impossibile riprodurre: nessuna uscita audio.</translation>
+    </message>
+    <message>
         <source>Can&apos;t access the output folder. Please check the Preferences.</source>
         <translation>Impossibile accedere alla cartella di destinazione. Controlla le Preferenze.</translation>
     </message>

@@ -278,6 +278,10 @@
         <translation>出力ファイルにアクセスできません。</translation>
     </message>
     <message>
+        <source>Can&apos;t play: no sound output.</source>
+        <translation>再生できません: サウンド出力がありません。</translation>
+    </message>
+    <message>
         <source>Can&apos;t access the output folder. Please check the Preferences.</source>
         <translation>出力フォルダにアクセスできません。環境設定を確認してください。</translation>
     </message>

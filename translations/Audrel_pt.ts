@@ -286,6 +286,10 @@
         <translation>Não foi possível acessar o arquivo de saída.</translation>
     </message>
     <message>
+        <source>Can&apos;t play: no sound output.</source>
+        <translation>Não é possível reproduzir: sem saída de som.</translation>
+    </message>
+    <message>
         <source>Can&apos;t access the output folder. Please check the Preferences.</source>
         <translation>Não foi possível acessar a pasta de destino. Verifique as Preferências.</translation>
     </message>

@@ -294,6 +294,10 @@
         <translation>Нет доступа к выходному файлу.</translation>
     </message>
     <message>
+        <source>Can&apos;t play: no sound output.</source>
+        <translation>Невозможно воспроизвести: нет звукового выхода.</translation>
+    </message>
+    <message>
         <source>Can&apos;t access the output folder. Please check the Preferences.</source>
         <translation>Нет доступа к папке для сохранения. Проверьте настройки.</translation>
     </message>

@@ -278,6 +278,10 @@
         <translation>无法访问输出文件。</translation>
     </message>
     <message>
+        <source>Can&apos;t play: no sound output.</source>
+        <translation>无法播放：没有声音输出。</translation>
+    </message>
+    <message>
         <source>Can&apos;t access the output folder. Please check the Preferences.</source>
         <translation>无法访问输出文件夹。请检查偏好设置。</translation>
     </message>

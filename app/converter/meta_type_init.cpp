@@ -23,6 +23,7 @@ void registerTypes() {
     registerUncreatable<ViewModel::MediaItem>("MediaItemViewModel");
     qRegisterMetaType<ViewModel::MediaItem::State>();
     qRegisterMetaType<ViewModel::MediaItem::Error>();
+    qRegisterMetaType<ViewModel::MediaItem::PlayerError>();
     qRegisterMetaType<ViewModel::Settings*>("Settings *");
     registerUncreatable<ViewModel::Settings>("SettingsViewModel");
     qRegisterMetaType<ViewModel::Player*>("Player *");

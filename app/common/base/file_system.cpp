@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -242,7 +241,7 @@ void FileSystem::show(const QString& path) {
     if (!existsAt(info))
         return;
     if (info.isDir())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+        Linux::LinuxFileSystem::open(info.absoluteFilePath());
     else
         Linux::LinuxFileSystem::show(info.absoluteFilePath());
 }
@@ -253,7 +252,7 @@ QString FileSystem::toLocalFile(const QUrl& url) {
 
 void FileSystem::open(const QString& path) {
     if (existsAt(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+        Linux::LinuxFileSystem::open(path);
 }
 
 }  // namespace Base

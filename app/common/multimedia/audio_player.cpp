@@ -26,6 +26,9 @@ constexpr int outputChannels = 2;
 constexpr int64_t stereoLayout = 3;
 constexpr int frameBytes = outputChannels * static_cast<int>(sizeof(float));
 constexpr int positionInterval = 25;
+// A preview needs no short latency, and the sound server's ALSA bridge takes
+// tiny buffers with gaps: a 20 s file then took a minute to play.
+constexpr double outputLatency = 0.2;
 // Posted by the audio thread when the source has nothing more to play.
 constexpr QEvent::Type endOfSourceEvent = static_cast<QEvent::Type>(QEvent::User + 10);
 const QString logChannel = QStringLiteral("Multimedia");
@@ -85,14 +88,30 @@ qlonglong AudioPlayer::maxTime() const {
 qlonglong AudioPlayer::time() const {
     if (state() == StopState)
         return 0;
-    qint64 position = m_timeOffset;
+    return std::min<qint64>(m_timeOffset + runTime(false), maxTime());
+}
+
+qint64 AudioPlayer::runTime(bool all) const {
+    double now = -1.0;
+    if (!all && m_stream) {
+        try {
+            now = m_stream->time();
+        } catch (...) {
+        }
+    }
+    double heard = 0;
     {
         std::lock_guard<std::mutex> lock(timeMutex);
-        if (m_startStreamTime != -1.0 && m_lastStreamTime != -1.0)
-            position += static_cast<qint64>((m_lastStreamTime - m_startStreamTime) * 1000);
+        if (m_runStartTime == -1.0)
+            return 0;
+        heard = static_cast<double>(m_runFrames) / outputRate;
+        // The stream's clock since the run's first callback, but never past
+        // what the stream has taken: a sound server that stalls holds it.
+        if (!all && now != -1.0)
+            heard = std::min(heard, now - m_runStartTime);
     }
-    // The clock runs on while the last buffers of the source play out.
-    return std::min<qint64>(position, maxTime());
+    m_runPosition = std::max(m_runPosition, static_cast<qint64>(std::max(0.0, heard) * 1000));
+    return m_runPosition;
 }
 
 void AudioPlayer::setTime(qlonglong time) {
@@ -107,7 +126,7 @@ void AudioPlayer::setTime(qlonglong time) {
             // Finished after its last buffer, before the end event arrived:
             // PortAudio starts such a stream again only once it is stopped.
             m_stream->stop();
-        resetStreamTimes();
+        resetRun();
         m_endPosted.store(false);
         m_source->seek(static_cast<double>(time));
         m_timeOffset = static_cast<qint64>(m_source->audio()->get_current_pos());
@@ -199,6 +218,7 @@ void AudioPlayer::play() {
         fail("Starting playback", std::current_exception());
         return;
     }
+    m_reportedTime = -1;
     m_timerId = startTimer(positionInterval, Qt::CoarseTimer);
     setState(PlayState);
 }
@@ -213,26 +233,19 @@ void AudioPlayer::pause() {
         fail("Pausing playback", std::current_exception());
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(timeMutex);
-        if (m_startStreamTime != -1.0 && m_lastStreamTime != -1.0)
-            m_timeOffset += static_cast<qint64>((m_lastStreamTime - m_startStreamTime) * 1000);
-        m_startStreamTime = m_lastStreamTime = -1.0;
-    }
+    // The source goes on after all that the stream took.
+    m_timeOffset += runTime(true);
+    resetRun();
     stopTimer();
     setState(PauseState);
+    // The paused position, for every view alike.
+    emit timeChanged(time(), false);
 }
 
 int AudioPlayer::readAudio(const void* /*input*/, void* output, unsigned long frameCount,
                            const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags /*statusFlags*/) {
     if (!m_source)
         return paAbort;
-    {
-        std::lock_guard<std::mutex> lock(timeMutex);
-        if (m_lastStreamTime == -1.0)
-            m_startStreamTime = timeInfo->currentTime;
-        m_lastStreamTime = timeInfo->currentTime;
-    }
     auto* bytes = static_cast<uint8_t*>(output);
     const size_t bufferBytes = static_cast<size_t>(frameCount) * frameBytes;
     const int frames = static_cast<int>(frameCount);
@@ -272,6 +285,12 @@ int AudioPlayer::readAudio(const void* /*input*/, void* output, unsigned long fr
         return paAbort;
     }
     std::memset(bytes + written, 0, bufferBytes - written);
+    {
+        std::lock_guard<std::mutex> lock(timeMutex);
+        if (m_runStartTime == -1.0)
+            m_runStartTime = timeInfo->currentTime;
+        m_runFrames += static_cast<qint64>(written / frameBytes);
+    }
     if (available < frames) {
         postEndOfSource();
         return paComplete;
@@ -333,7 +352,12 @@ void AudioPlayer::timerEvent(QTimerEvent* event) {
             fail("Playback", std::make_exception_ptr(std::runtime_error("the audio output stopped")));
             return;
         }
-        emit timeChanged(time(), false);
+        // Only a change redraws the views.
+        const qint64 position = time();
+        if (position != m_reportedTime) {
+            m_reportedTime = position;
+            emit timeChanged(position, false);
+        }
     }
     Player::timerEvent(event);
 }
@@ -371,7 +395,8 @@ void AudioPlayer::openStream() {
     portaudio::System& system = portaudio::System::instance();
     portaudio::Device& device = system.defaultOutputDevice();
     const portaudio::DirectionSpecificStreamParameters outputParameters(
-        device, outputChannels, portaudio::FLOAT32, true, device.defaultLowOutputLatency(), nullptr);
+        device, outputChannels, portaudio::FLOAT32, true, std::max(device.defaultHighOutputLatency(), outputLatency),
+        nullptr);
     const portaudio::StreamParameters parameters(portaudio::DirectionSpecificStreamParameters::null(),
                                                  outputParameters, outputRate, paFramesPerBufferUnspecified,
                                                  paNoFlag);
@@ -379,7 +404,7 @@ void AudioPlayer::openStream() {
 }
 
 void AudioPlayer::releaseSource() {
-    resetStreamTimes();
+    resetRun();
     m_endPosted.store(false);
     m_timeOffset = 0;
     m_source.reset();
@@ -388,9 +413,11 @@ void AudioPlayer::releaseSource() {
     stopTimer();
 }
 
-void AudioPlayer::resetStreamTimes() {
+void AudioPlayer::resetRun() {
     std::lock_guard<std::mutex> lock(timeMutex);
-    m_startStreamTime = m_lastStreamTime = -1.0;
+    m_runFrames = 0;
+    m_runStartTime = -1.0;
+    m_runPosition = 0;
 }
 
 void AudioPlayer::stopTimer() {

@@ -98,7 +98,9 @@ private:
     void postEndOfSource();
     // Forgets the source with its converter, filter, times and timer.
     void releaseSource();
-    void resetStreamTimes();
+    void resetRun();
+    // The ms of the run played so far; with `all`, all that the stream took.
+    qint64 runTime(bool all) const;
     void stopTimer();
     double currentGain() const;
     // Logs a failure of `operation`, drops the stream and the source, and
@@ -113,9 +115,17 @@ private:
     std::unique_ptr<Stream> m_stream;
     // Whether this player holds one of PortAudio's counted initialisations.
     bool m_portAudio = false;
-    double m_startStreamTime = -1.0;
-    double m_lastStreamTime = -1.0;
+    // The position where the current run of callbacks began (start, seek or
+    // new source), in ms.
     qint64 m_timeOffset = 0;
+    // The run so far, under timeMutex: the frames of sound the stream has
+    // taken, and the stream clock's time at the run's first callback (-1.0
+    // before it).
+    qint64 m_runFrames = 0;
+    double m_runStartTime = -1.0;
+    // The furthest position reported in this run, so that it never goes back.
+    mutable qint64 m_runPosition = 0;
+    qint64 m_reportedTime = -1;
     int m_timerId = -1;
     // The gain reaches the audio thread whole through the atomic; the filter
     // itself is set only by the thread that pushes samples through it.

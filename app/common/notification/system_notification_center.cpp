@@ -12,6 +12,10 @@ QWeakPointer<SystemNotificationCenter> singleton;
 
 }  // namespace
 
+SystemNotificationCenter::SystemNotificationCenter() {
+    OSX::MacSystemNotificationCenter::watch(this, [this] { emit availabilityChanged(); });
+}
+
 QSharedPointer<SystemNotificationCenter> SystemNotificationCenter::initialize() {
     QSharedPointer<SystemNotificationCenter> center(new SystemNotificationCenter);
     singleton = center;

@@ -29,9 +29,11 @@ public:
 signals:
     // Declared for listeners; clicks on desktop notifications are not reported.
     void notificationActivated();
+    // The desktop's notification service came or went on the bus.
+    void availabilityChanged();
 
 private:
-    SystemNotificationCenter() = default;
+    SystemNotificationCenter();
 };
 
 }  // namespace Gui

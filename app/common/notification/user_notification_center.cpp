@@ -50,6 +50,16 @@ UserNotificationCenter::UserNotificationCenter()
     m_systemNotificationsEnabled =
         settings.value(kSystemKey, Gui::SystemNotificationCenter::isAvailable()).toBool();
     m_notificationSoundEnabled = settings.value(kSoundKey, false).toBool();
+    // Without a stored choice the default follows the desktop: a notification
+    // service that starts after the program is used once it is there.
+    if (!settings.contains(kSystemKey)) {
+        if (Gui::SystemNotificationCenter* desktop = Gui::SystemNotificationCenter::instance()) {
+            connect(desktop, &Gui::SystemNotificationCenter::availabilityChanged, this, [this] {
+                if (!QSettings().contains(kSystemKey))
+                    m_systemNotificationsEnabled = Gui::SystemNotificationCenter::isAvailable();
+            });
+        }
+    }
 }
 
 UserNotificationCenter::~UserNotificationCenter() = default;

@@ -35,6 +35,15 @@ Item {
         }
     }
 
+    // Why a play did not start, or nothing.
+    function playerErrorText(error) {
+        switch (error) {
+        case App.MediaItemViewModel.UnplayableOutputError: return qsTr("Can't access the output file.")
+        case App.MediaItemViewModel.NoSoundOutputError: return qsTr("Can't play: no sound output.")
+        default: return ""
+        }
+    }
+
     // The fields that have text, between separators: an item that failed
     // before its format was chosen has no quality to show.
     function joinFields(fields) {
@@ -67,6 +76,9 @@ Item {
             break
         case App.MediaItemViewModel.ErrorState:
             fields.push(errorText(item.error))
+            break
+        case App.MediaItemViewModel.DoneState:
+            fields.push(playerErrorText(item.playerError))
             break
         }
         return joinFields(fields)

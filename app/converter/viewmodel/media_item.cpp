@@ -24,6 +24,7 @@
 #include "converter/viewmodel/media_item_events.h"
 #include "core/media_settings.h"
 #include "gui/image_provider.h"
+#include "media/av_source.h"
 #include "media/av_source_creator.h"
 #include "multimedia/audio_player.h"
 
@@ -180,6 +181,10 @@ MediaItem::Error MediaItem::error() const {
     return m_error;
 }
 
+MediaItem::PlayerError MediaItem::playerError() const {
+    return m_playerError;
+}
+
 bool MediaItem::isShowOutputAvailable() const {
     return m_state == DoneState || m_state == PlayerPlayState || m_state == PlayerPauseState;
 }
@@ -284,9 +289,21 @@ void MediaItem::resumeConverter() {
 }
 
 void MediaItem::play() {
+    // A player left without a stream tries the output again: the sound
+    // server may be back.
+    if (m_player && m_player->state() == Multimedia::Player::StopState)
+        releasePlayer(true);
     leasePlayer();
-    if (m_player)
-        m_player->play();
+    if (!m_player)
+        return;
+    m_player->play();
+    // A play that starts nothing says why on the row.
+    if (m_player->state() == Multimedia::Player::PlayState)
+        setPlayerError(NoPlayerError);
+    else if (!m_previewSource || !m_previewSource->audio())
+        setPlayerError(UnplayableOutputError);
+    else
+        setPlayerError(NoSoundOutputError);
 }
 
 void MediaItem::pause() {
@@ -359,7 +376,10 @@ void MediaItem::onPlayerStateChanged() {
     }
 }
 
+// The player stands paused at the start; unless the list plays on with
+// another item, which takes the player first, this one has done playing.
 void MediaItem::onPlayerCompleted() {
+    setState(DoneState);
     emit playerCompleted();
 }
 
@@ -395,6 +415,7 @@ void MediaItem::releasePlayer(bool endLease) {
     m_player.clear();
     if (endLease && m_playerLessor)
         m_playerLessor->releaseObject(this);
+    setPlayerError(NoPlayerError);
     emit playerTimeChanged();
 }
 
@@ -419,6 +440,13 @@ void MediaItem::setError(Error error) {
         return;
     m_error = error;
     emit errorChanged();
+}
+
+void MediaItem::setPlayerError(PlayerError error) {
+    if (error == m_playerError)
+        return;
+    m_playerError = error;
+    emit playerErrorChanged();
 }
 
 void MediaItem::fail(Error error) {

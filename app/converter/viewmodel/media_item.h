@@ -72,6 +72,7 @@ class MediaItem : public QObject, public Base::IObjectLessee, public QEnableShar
     Q_PROPERTY(qlonglong playerTime READ playerTime NOTIFY playerTimeChanged)
     Q_PROPERTY(ViewModel::MediaItem::State state READ state NOTIFY stateChanged)
     Q_PROPERTY(ViewModel::MediaItem::Error error READ error NOTIFY errorChanged)
+    Q_PROPERTY(ViewModel::MediaItem::PlayerError playerError READ playerError NOTIFY playerErrorChanged)
     Q_PROPERTY(bool showOutputAvailable READ isShowOutputAvailable NOTIFY stateChanged)
     Q_PROPERTY(bool playAvailable READ isPlayAvailable NOTIFY stateChanged)
     Q_PROPERTY(bool pauseAvailable READ isPauseAvailable NOTIFY stateChanged)
@@ -98,6 +99,11 @@ public:
     };
     Q_ENUM(Error)
 
+    // Why the last play did not start; cleared when the item plays or gives
+    // the player up.
+    enum PlayerError { NoPlayerError = 0, UnplayableOutputError = 1, NoSoundOutputError = 2 };
+    Q_ENUM(PlayerError)
+
     // Starts opening `path` at once.
     MediaItem(const QString& path, const QSharedPointer<Settings>& settings,
               const QSharedPointer<Base::Qml::ImageProvider>& thumbnails,
@@ -122,6 +128,7 @@ public:
     qint64 playerTime() const;
     State state() const;
     Error error() const;
+    PlayerError playerError() const;
     bool isShowOutputAvailable() const;
     bool isPlayAvailable() const;
     bool isPauseAvailable() const;
@@ -169,6 +176,7 @@ signals:
     void converterTimeChanged();
     void playerTimeChanged();
     void errorChanged();
+    void playerErrorChanged();
     void converterCompleted();
     void playerCompleted();
 
@@ -185,6 +193,7 @@ private slots:
 private:
     void setState(State state);
     void setError(Error error);
+    void setPlayerError(PlayerError error);
     void fail(Error error);
     void onMediaOpened(MediaOpenEvent* event);
     void onThumbnailReceived(ReceiveThumbnailEvent* event);
@@ -213,6 +222,7 @@ private:
     QString m_quality;
     State m_state = NoState;
     Error m_error = NoError;
+    PlayerError m_playerError = NoPlayerError;
     int m_previousConverterCompleteness = 0;
 };
 

@@ -77,7 +77,7 @@ QSharedPointer<MediaItem> Player::playableItem(int row) const {
     return item->sharedFromThis();
 }
 
-QSharedPointer<MediaItem> Player::findItem(bool forward) const {
+QSharedPointer<MediaItem> Player::findItem(bool forward, bool wrap) const {
     if (!m_filter)
         return {};
     const int rows = m_filter->rowCount();
@@ -93,7 +93,7 @@ QSharedPointer<MediaItem> Player::findItem(bool forward) const {
             accepting = true;
         }
     }
-    if (rows == 0 || !current)
+    if (rows == 0 || !current || !wrap)
         return {};
     // Once around from the top (or the bottom), the current item included.
     for (int step = 0; step < rows; ++step) {
@@ -104,11 +104,11 @@ QSharedPointer<MediaItem> Player::findItem(bool forward) const {
 }
 
 QSharedPointer<MediaItem> Player::nextMediaItem() const {
-    return findItem(true);
+    return findItem(true, true);
 }
 
 QSharedPointer<MediaItem> Player::previousMediaItem() const {
-    return findItem(false);
+    return findItem(false, true);
 }
 
 void Player::play() {
@@ -151,8 +151,13 @@ void Player::onPlayerStateChanged() {
     updateActions();
 }
 
+// Playback goes on down the list and ends after its last playable row, where
+// the player stands at the start: going round again would never end.
 void Player::onPlayerCompleted() {
-    next();
+    if (!m_currentItem)
+        return;
+    if (const QSharedPointer<MediaItem> item = findItem(true, false))
+        item->play();
 }
 
 }  // namespace ViewModel

@@ -131,6 +131,40 @@ private slots:
         QVERIFY2(m_opened.urls.isEmpty(), qPrintable(QUrl::toStringList(m_opened.urls).join(' ')));
     }
 
+    // Where Qt finds no launcher (no xdg-open), GLib's opener is asked, with
+    // the URL as one argument.
+    void withoutLauncherGlibsOpenerIsAsked_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file in its folder") << false;
+        QTest::newRow("folder") << true;
+    }
+
+    void withoutLauncherGlibsOpenerIsAsked() {
+        QFETCH(bool, folder);
+        QTemporaryDir tools;
+        const QString record = tools.filePath(QStringLiteral("gio.args"));
+        QFile gio(tools.filePath(QStringLiteral("gio")));
+        QVERIFY(gio.open(QIODevice::WriteOnly));
+        gio.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && /bin/mv '%1.tmp' '%1'\n").arg(record).toUtf8());
+        gio.close();
+        QVERIFY(gio.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(tools.path()));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QDir(m_dir.path()).mkdir(QStringLiteral("a b$x"));
+        const QString inside = m_dir.filePath(QStringLiteral("a b$x"));
+        const QString file = makeFile(QStringLiteral("a b$x/song.mp3"));
+        FileSystem::show(folder ? inside : file);
+        qputenv("PATH", path);
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
+
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), generous);
+        QFile arguments(record);
+        QVERIFY(arguments.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(arguments.readAll()),
+                 "open\n" + QString::fromLatin1(QUrl::fromLocalFile(inside).toEncoded()) + "\n");
+    }
+
     void openUsesTheDefaultApplication() {
         const QString file = makeFile(QStringLiteral("c d.mp3"));
         FileSystem::open(file);

@@ -66,8 +66,9 @@ private slots:
         // B plays to its end; A, let go, hears nothing of it.
         QSignalSpy bCompleted(b.data(), &MediaItem::playerCompleted);
         QVERIFY(bCompleted.wait(patience));
-        QCOMPARE(b->state(), MediaItem::PlayerPauseState);
+        QCOMPARE(b->state(), MediaItem::DoneState);
         QCOMPARE(b->playerTime(), 0);
+        QCOMPARE(m_player->state(), Multimedia::Player::PauseState);
         QCOMPARE(aCompleted.count(), 0);
 
         b->togglePlay();
@@ -147,6 +148,31 @@ private slots:
         QCOMPARE(QString::fromUtf8(fileManager.readLine()).trimmed(), expected);
         fileManager.kill();
         fileManager.waitForFinished(patience);
+    }
+
+    // A play that starts nothing says why, until the item plays or gives the
+    // player up. Last: the sound server stays down afterwards.
+    void playThatStartsNothingSaysWhy() {
+        const auto broken = qmtest::restoredItem(m_home.file("broken.mp3"), "broken", m_lessor);
+        QSignalSpy brokenError(broken.data(), &MediaItem::playerErrorChanged);
+        broken->play();
+        QCOMPARE(broken->state(), MediaItem::DoneState);
+        QCOMPARE(broken->playerError(), MediaItem::UnplayableOutputError);
+        QCOMPARE(brokenError.count(), 1);
+
+        const auto a = qmtest::restoredItem(m_home.file("a.mp3"), "A", m_lessor);
+        a->play();
+        QCOMPARE(a->state(), MediaItem::PlayerPlayState);
+        QCOMPARE(a->playerError(), MediaItem::NoPlayerError);
+        QCOMPARE(broken->playerError(), MediaItem::NoPlayerError);
+
+        m_sound.stop();
+        const auto b = qmtest::restoredItem(m_home.file("b.mp3"), "B", m_lessor);
+        b->play();
+        QCOMPARE(b->state(), MediaItem::DoneState);
+        QCOMPARE(b->playerError(), MediaItem::NoSoundOutputError);
+        b->togglePlay();
+        QCOMPARE(b->playerError(), MediaItem::NoSoundOutputError);
     }
 
 private:

@@ -1,7 +1,8 @@
 // The player view model over finished rows X, Y and Z of the filtered item
 // list, checked by Qt's model tester, playing through a private sound server
 // with a null sink: its actions, play, next and previous with wrap-around, the
-// rows it skips and a current item that is hidden, removed or destroyed.
+// end of a row and of the list, the rows it skips and a current item that is
+// hidden, removed or destroyed.
 
 #include "converter/viewmodel/player.h"
 
@@ -171,27 +172,47 @@ private slots:
         QCOMPARE(changed.count(), 4);
     }
 
-    void endOfLastRowMovesToTheFirst() {
-        Rows rows(m_home, "DDD");
-        rows.item('Z')->play();
-        QCOMPARE(Rows::name(rows.player->currentItem()), QString("Z"));
+    // At the end of a row playback goes on with the next playable row below.
+    void endOfARowMovesToTheNext() {
+        Rows rows(m_home, "DFD");
+        rows.item('X')->play();
         QSignalSpy changed(rows.player.get(), &Player::currentItemChanged);
         QVERIFY(changed.wait(patience));
-        QCOMPARE(Rows::name(rows.player->currentItem()), QString("X"));
-        QCOMPARE(rows.item('X')->state(), MediaItem::PlayerPlayState);
-        QCOMPARE(rows.item('Z')->state(), MediaItem::DoneState);
+        QCOMPARE(Rows::name(rows.player->currentItem()), QString("Z"));
+        QCOMPARE(rows.item('Z')->state(), MediaItem::PlayerPlayState);
+        QCOMPARE(rows.item('X')->state(), MediaItem::DoneState);
     }
 
-    void singlePlayableRowLoops() {
-        Rows rows(m_home, "CDF");
-        rows.player->play();
-        QCOMPARE(Rows::name(rows.player->currentItem()), QString("Y"));
-        QSignalSpy completed(rows.player->player(), &Multimedia::AudioPlayer::completed);
+    // After the last playable row (or a lone one) playback ends: the row is
+    // done, the player stands paused at the start with nothing polling, and
+    // play starts the row again.
+    void endOfTheLastRowEndsPlayback_data() {
+        QTest::addColumn<QString>("states");
+        QTest::addColumn<QChar>("played");
+        QTest::newRow("last of three") << "DDD" << QChar('Z');
+        QTest::newRow("lone playable row") << "CDF" << QChar('Y');
+    }
+
+    void endOfTheLastRowEndsPlayback() {
+        QFETCH(QString, states);
+        QFETCH(QChar, played);
+        Rows rows(m_home, states);
+        rows.item(played)->play();
+        Multimedia::AudioPlayer* player = rows.player->player();
+        QSignalSpy completed(player, &Multimedia::AudioPlayer::completed);
         QVERIFY(completed.wait(patience));
-        // The view model heard the end first and started the row again.
-        QCOMPARE(rows.item('Y')->state(), MediaItem::PlayerPlayState);
-        QCOMPARE(Rows::name(rows.player->currentItem()), QString("Y"));
-        QVERIFY(rows.player->player()->time() < 1000);
+        QCOMPARE(rows.item(played)->state(), MediaItem::DoneState);
+        QCOMPARE(Rows::name(rows.player->currentItem()), QString(played));
+        QCOMPARE(player->state(), Multimedia::Player::PauseState);
+        QCOMPARE(player->time(), 0);
+        for (const QSharedPointer<MediaItem>& item : rows.items)
+            QVERIFY(item->state() != MediaItem::PlayerPlayState);
+        QSignalSpy times(player, &Multimedia::AudioPlayer::timeChanged);
+        QTest::qWait(300);
+        QCOMPARE(times.count(), 0);
+
+        rows.player->play();
+        QCOMPARE(rows.item(played)->state(), MediaItem::PlayerPlayState);
     }
 
     void currentItemHiddenByTheFilter() {

@@ -42,6 +42,12 @@ public:
         return m_reader->start();
     }
 
+    // Gone, as on a machine without sound.
+    void stop() {
+        m_reader.reset();
+        m_server.stop();
+    }
+
 private:
     multimediatest::NullSinkServer m_server;
     std::unique_ptr<multimediatest::MonitorRecorder> m_reader;

@@ -556,3 +556,93 @@ xdotool key ctrl+q
 wait_for "the program does not quit" ended
 wait "$pid" || fail "the program exited with $?"
 echo "${SECONDS}s 9. history restored; a second start left in $took ms and raised the first"
+
+# ---- playback to its end, and a session's end during a conversion ----
+# The program's processor time so far, in clock ticks.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Whether the last two seconds of the recorded monitor are silent, after sound.
+silent_tail() {
+  python3 - "$1" <<'PY'
+import array, sys
+data = open(sys.argv[1], "rb").read()
+samples = array.array("h", data[:len(data) // 2 * 2])
+tail = samples[-16000:]
+sys.exit(0 if len(samples) > 32000 and any(abs(s) > 1000 for s in samples) and all(abs(s) < 300 for s in tail) else 1)
+PY
+}
+# Only the finished outputs of this road are in the output folder.
+only_finished_outputs() { ! ls -A "$out" | grep -vxE 'dropped.mp3|chosen.mp3|sound.mp3|twenty.mp3'; }
+
+# 10. A 20 s track played to its end: the rows below it play on, the last
+# one ends it, the rows are done again and the program idles.
+ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=20" -c:a aac "$work/in/twenty.m4a"
+start
+main=$(find_window Audrel)
+geometry "$main"
+add_through_dialog "$work/in/twenty.m4a"
+check_output twenty 20
+# A reader paces the null sink as a sound card would.
+parec -d nullsink.monitor --raw --format=s16le --channels=1 --rate=8000 --latency-msec=20 >"$work/twenty.raw" & pids+=($!)
+recorder=$!
+xdotool mousemove --sync $((X + 300)) $((Y + row1)) click --repeat 2 --delay 80 1
+wait_for "no sound of the 20 s track" loud "$work/twenty.raw"
+shot 10_playing
+played_from=$SECONDS
+for _ in $(seq 6); do silent_tail "$work/twenty.raw" && break; sleep 10; done
+wait_for "playback does not end" silent_tail "$work/twenty.raw"
+[ $((SECONDS - played_from)) -ge 25 ] || fail "playback ended after $((SECONDS - played_from)) s, before the rows below had played"
+kill "$recorder"
+shot 10_played_to_end
+# Nothing plays, so nothing polls or redraws: at most a tenth of a core.
+ticks=$(cpu_ticks "$pid")
+sleep 5
+idle_ticks=$(($(cpu_ticks "$pid") - ticks))
+[ "$idle_ticks" -le $(($(getconf CLK_TCK) * 5 / 10)) ] || fail "the program used $idle_ticks ticks in 5 s with nothing playing"
+echo "${SECONDS}s 10. played to the end of the list; then $idle_ticks ticks in 5 s"
+
+# 11. A session's end (SIGTERM) during a conversion: the program leaves as
+# through the menu's Quit, without its question: no output under any name,
+# the window's place saved, exit code 0.
+add_through_dialog "$work/in/long.mp4"
+wait_for "long.mp3 does not grow" grown "$long" 0
+xdotool windowmove --sync "$main" 57 61
+kill -TERM "$pid"
+wait_for "the program does not end on SIGTERM" ended
+wait "$pid" || fail "the program exited with $? on SIGTERM"
+[ ! -e "$long" ] || fail "the unfinished output stays after SIGTERM"
+only_finished_outputs || fail "other files in the output folder after SIGTERM"
+history_has "$long" && fail "the unfinished output is in the history"
+read -r saved_x saved_y < <(sed -n 's/^mainWindowRect=@Rect(\([0-9-]*\) \([0-9-]*\) .*/\1 \2/p' "$conf")
+[ -n "${saved_y:-}" ] && [ $((saved_x - 57)) -ge -4 ] && [ $((saved_x - 57)) -le 4 ] &&
+  [ $((saved_y - 61)) -ge -4 ] && [ $((saved_y - 61)) -le 4 ] ||
+  fail "the window's place was not saved at SIGTERM: $(grep Rect "$conf")"
+history_has "$out/twenty.mp3" || fail "the history lost the finished rows at SIGTERM"
+echo "${SECONDS}s 11. SIGTERM during a conversion: no partial output, state saved, exit 0"
+
+# 12. "Show in Folder" with no file manager on the bus: the folder opens with
+# the desktop's default handler (a stand-in xdg-open that writes down its
+# arguments).
+bus_ask() {
+  dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus "org.freedesktop.DBus.$1" \
+    "string:org.freedesktop.FileManager1"
+}
+no_file_manager() { ! bus_ask NameHasOwner | grep -q true; }
+kill "$(bus_ask GetConnectionUnixProcessID | awk '{print $2}')"
+wait_for "the file manager stays on the bus" no_file_manager
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$work/opened.log" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+PATH=$work/bin:$PATH start
+main=$(find_window Audrel)
+geometry "$main"
+remember_screen
+xdotool mousemove --sync $((X + 320)) $((Y + row1)) click 3
+wait_for "no menu" screen_changed
+shot 12_menu
+xdotool mousemove --sync $((X + 380)) $((Y + row1 + 26)) click 1
+wait_for "the folder was not opened without a file manager" grep -qxF "file://$out" "$work/opened.log"
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+q
+wait_for "the program does not quit" ended
+wait "$pid" || fail "the program exited with $?"
+echo "${SECONDS}s 12. Show in Folder without a file manager opened the folder"

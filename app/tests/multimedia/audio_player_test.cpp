@@ -272,6 +272,8 @@ private slots:
         player.pause();
         const qlonglong paused = player.time();
         QVERIFY(paused >= 200);
+        // Every view hears where it stopped.
+        QCOMPARE(times.last().at(0).toLongLong(), paused);
         // The stretch while paused is itself the behaviour.
         QTest::qWait(200);
         QCOMPARE(player.time(), paused);
@@ -314,6 +316,32 @@ private slots:
             QCOMPARE(player.state(), Player::PauseState);
             QCOMPARE(player.time(), 0);
         }
+    }
+
+    // Unread, the null sink takes its clients' audio in strides with gaps, as
+    // an overloaded server does: the position follows what the stream took,
+    // so it reaches the end only as the end of the source is reported.
+    void stallingServerEndsWithThePosition() {
+        m_recorder.reset();
+        AudioPlayer player;
+        player.resetSource(openSource(file("long.wav")));
+        QElapsedTimer clock;
+        qint64 firstAtTheEnd = -1;
+        connect(&player, &AudioPlayer::timeChanged, this, [&](qlonglong time, bool deep) {
+            if (!deep && time >= player.maxTime() && firstAtTheEnd < 0)
+                firstAtTheEnd = clock.elapsed();
+        });
+        QSignalSpy completions(&player, &AudioPlayer::completed);
+        clock.start();
+        player.play();
+        QVERIFY(completions.wait(patience));
+        const qint64 completedAt = clock.elapsed();
+        QVERIFY2(firstAtTheEnd < 0 || completedAt - firstAtTheEnd < 2000,
+                 qPrintable(QStringLiteral("at the end from %1 ms, completed at %2 ms").arg(firstAtTheEnd).arg(completedAt)));
+        QCOMPARE(player.state(), Player::PauseState);
+
+        m_recorder = std::make_unique<multimediatest::MonitorRecorder>(m_server);
+        QVERIFY(m_recorder->start());
     }
 
     // Last: the server stays down afterwards.

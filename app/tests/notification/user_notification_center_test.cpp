@@ -17,6 +17,7 @@
 #include "base/notify_list.h"
 #include "base/notify_list_model.h"
 #include "fake_notifications.h"
+#include "notification/system_notification_center.h"
 #include "feedback/opened_urls.h"
 #include "feedback/url_params.h"
 #include "multimedia/null_sink_server.h"
@@ -166,6 +167,40 @@ private slots:
         center->setSystemNotificationsEnabled(true);
         QVERIFY(!center->isSystemNotificationEnabled());
         QVERIFY(!QSettings().contains("Settings/systemNotificationsEnabled"));
+    }
+
+    // Without a stored choice, a notification service that starts after the
+    // program is used once it is there, and left once it is gone; a stored
+    // choice stays as it was.
+    void desktopFollowsTheServiceComingLater_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("no stored choice") << QVariant() << true;
+        QTest::newRow("stored off") << QVariant(false) << false;
+    }
+
+    void desktopFollowsTheServiceComingLater() {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, expected);
+        if (stored.isValid())
+            QSettings().setValue("Settings/systemNotificationsEnabled", stored);
+        const QSharedPointer<Gui::SystemNotificationCenter> desktop = Gui::SystemNotificationCenter::initialize();
+        QSignalSpy availability(desktop.data(), &Gui::SystemNotificationCenter::availabilityChanged);
+        auto center = UserNotificationCenter::initialize();
+        QVERIFY(!center->isSystemNotificationEnabled());
+        {
+            FakeNotifications fake;
+            QVERIFY(fake.own());
+            QVERIFY(availability.wait(patience));
+            QCOMPARE(center->isSystemNotificationEnabled(), expected);
+            center->pushNotification(params("Late"), QString(), nullptr);
+            if (expected)
+                QTRY_COMPARE_WITH_TIMEOUT(fake.calls().size(), 1, patience);
+            availability.clear();
+            fake.release();
+            QVERIFY(availability.wait(patience));
+        }
+        QVERIFY(!center->isSystemNotificationEnabled());
     }
 
     void newestFirst() {

@@ -7,9 +7,13 @@
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+
+#include "base/log.h"
 
 namespace Base {
 namespace Linux {
@@ -19,7 +23,7 @@ namespace {
 const QString fileManagerService = QStringLiteral("org.freedesktop.FileManager1");
 
 void openFolder(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    LinuxFileSystem::open(QFileInfo(path).absolutePath());
 }
 
 bool hasFileManager(const QDBusConnection& bus) {
@@ -32,6 +36,18 @@ bool hasFileManager(const QDBusConnection& bus) {
 }
 
 }  // namespace
+
+bool LinuxFileSystem::open(const QString& path) {
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    if (QDesktopServices::openUrl(url))
+        return true;
+    // The URL as one argument, no shell between.
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (!gio.isEmpty() && QProcess::startDetached(gio, {QStringLiteral("open"), QString::fromLatin1(url.toEncoded())}))
+        return true;
+    Log::warning(QStringLiteral("FileSystem"), QStringLiteral("Nothing opens %1").arg(url.toString()));
+    return false;
+}
 
 void LinuxFileSystem::show(const QString& path) {
     QDBusConnection bus = QDBusConnection::sessionBus();

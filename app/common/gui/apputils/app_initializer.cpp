@@ -14,6 +14,7 @@
 #include "base/linux/move_to_applications_folder.h"
 #include "base/log.h"
 #include "base/platform.h"
+#include "base/quit_signals.h"
 #include "core/logging.h"
 #include "feedback/ab_testing.h"
 #include "feedback/analytics.h"
@@ -74,6 +75,11 @@ int AppInitializer::run(int& argc, char** argv) {
     Base::Application application(argc, argv);
 
     initLogging();
+    // A session's end or Ctrl+C leaves through the loop's end like the menu's
+    // Quit, without its question: conversions stopped and their outputs
+    // removed, the history and the window's place saved.
+    auto* quitSignals = new Base::QuitSignals(&application);
+    QObject::connect(quitSignals, &Base::QuitSignals::received, &application, &QCoreApplication::quit);
     const QString dataFolder = Base::FileSystem::location(QStandardPaths::AppLocalDataLocation, true, true);
     Base::CrashDump::init(dataFolder + QStringLiteral("/../crashdb"), Feedback::Links::instance()->crashServerUrl(),
                           m_logFiles);

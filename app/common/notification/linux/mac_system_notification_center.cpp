@@ -8,6 +8,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QHash>
 #include <QImage>
 #include <QStringList>
@@ -97,6 +98,13 @@ bool MacSystemNotificationCenter::isAvailable() {
     if (!bus)
         return false;
     return bus->isServiceRegistered(kService).value() || bus->activatableServiceNames().value().contains(kService);
+}
+
+void MacSystemNotificationCenter::watch(QObject* owner, std::function<void()> changed) {
+    auto* watcher = new QDBusServiceWatcher(kService, QDBusConnection::sessionBus(),
+                                            QDBusServiceWatcher::WatchForOwnerChange, owner);
+    QObject::connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, owner,
+                     [changed](const QString&, const QString&, const QString&) { changed(); });
 }
 
 void MacSystemNotificationCenter::deliver(const SystemNotification& notification) {

@@ -42,6 +42,7 @@ TestCase {
             property string thumbnail: ""
             property int state: App.MediaItemViewModel.DoneState
             property int error: App.MediaItemViewModel.NoError
+            property int playerError: App.MediaItemViewModel.NoPlayerError
             property int converterCompleteness: 57
             property double converterTime: 0
             property double playerTime: 0
@@ -167,6 +168,10 @@ TestCase {
             { tag: "player paused", state: s.PlayerPauseState, playerTime: 5999,
               expected: "0:42 · MP3 · 320k · 0:05 paused" },
             { tag: "done", state: s.DoneState, expected: "0:42 · MP3 · 320k" },
+            { tag: "done, no sound output to play in", state: s.DoneState, playerError: s.NoSoundOutputError,
+              expected: "0:42 · MP3 · 320k · Can't play: no sound output." },
+            { tag: "done, output unplayable", state: s.DoneState, playerError: s.UnplayableOutputError,
+              expected: "0:42 · MP3 · 320k · Can't access the output file." },
             { tag: "no state", state: s.NoState, expected: "0:42 · MP3 · 320k" },
             { tag: "an hour", state: s.DoneState, duration: 3600000, quality: "OGG", expected: "60:00 · OGG" },
             { tag: "input", state: s.ErrorState, error: s.InvalidInputError,
@@ -185,7 +190,8 @@ TestCase {
     }
 
     function test_description(data) {
-        var properties = { state: data.state, error: data.error || 0, playerTime: data.playerTime || 0 }
+        var properties = { state: data.state, error: data.error || 0, playerError: data.playerError || 0,
+                           playerTime: data.playerTime || 0 }
         if (data.duration !== undefined)
             properties.duration = data.duration
         if (data.quality !== undefined)
