@@ -126,6 +126,8 @@ MediaItem::~MediaItem() {
     if (m_progress)
         m_progress->disconnect(this);
     delete m_progress;
+    if (m_thumbnails && !m_thumbnailId.isEmpty())
+        m_thumbnails->removePixmap(m_thumbnailId);
 }
 
 QString MediaItem::title() const {
