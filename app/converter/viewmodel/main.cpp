@@ -237,6 +237,7 @@ void Main::onMediaListChanged(Base::ListChangedSignalArgs args) {
             if (m_player->currentItem() == item.data())
                 m_player->setCurrentItem(m_player->nextMediaItem());
         }
+        m_memoryRelease.request();
         break;
     default:
         break;
@@ -251,8 +252,11 @@ void Main::onMediaItemStateChanged(MediaItem::State oldState) {
     const QSharedPointer<MediaItem> item = senderItem();
     if (!item)
         return;
-    if (m_tally.stateChanged(oldState, item->state(), item->previousConverterCompletness()))
+    if (m_tally.stateChanged(oldState, item->state(), item->previousConverterCompletness())) {
         emit convertCountChanged();
+        if (m_tally.convertCount() == 0)
+            m_memoryRelease.request();
+    }
     updateActions();
     updateProgress(item);
 }

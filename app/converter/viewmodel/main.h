@@ -14,6 +14,7 @@
 #include "base/action.h"
 #include "base/list_changed_signal_args.h"
 #include "converter/viewmodel/detail/conversion_tally.h"
+#include "converter/viewmodel/detail/memory_release.h"
 #include "converter/viewmodel/media_filter.h"
 #include "converter/viewmodel/media_item.h"
 #include "converter/viewmodel/settings.h"
@@ -118,6 +119,8 @@ private:
     std::unique_ptr<Base::NotifyListModel> m_model;
     QSharedPointer<MediaFilter> m_filter;
     detail::ConversionTally m_tally;
+    // After a batch has ended and after rows have gone.
+    detail::MemoryRelease m_memoryRelease{3000};
     QSharedPointer<Player> m_player;
     Base::Action m_clearItemsAction;
     Base::Action m_pauseItemsAction;
