@@ -170,12 +170,18 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : int((a[NR / 2] + a[NR / 2 + 1]) / 2) }'; }
 within() { awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l) ? "met" : "NOT MET" }'; }
-# Finished rows: the history file holds each finished item.
-finished() { cat "$XDG_DATA_HOME"/*/*/*.xml 2> /dev/null | grep -c '<Item ' || true; }
+# Finished rows: the history file, written again at each completion, holds
+# each finished item; only a file written since the drop counts.
+finished() {
+  find "$XDG_DATA_HOME" -name '*.xml' -newer "$runs/dropped" -exec cat {} + 2> /dev/null | grep -c '<Item ' || true
+}
 finished_are() { [ "$(finished)" -ge "$1" ]; }
-# drop FILES...: drags them from a window of their own onto the main window.
+# drop FILES...: drags them from a window of their own onto the main window;
+# that window stays until dropped_done, as the target fetches the names from it
+# after the drop.
 drop() {
-  "$drag_source" "$@" > "$runs/drag.log" 2>&1 & local source=$!
+  touch "$runs/dropped"
+  "$drag_source" "$@" > "$runs/drag.log" 2>&1 & source=$!
   local w=""
   for _ in $(seq 300); do
     w=$(xdotool search --onlyvisible --name '^Drag source$' 2> /dev/null | head -n 1) && [ -n "$w" ] && break
@@ -191,23 +197,27 @@ drop() {
   sleep 0.2
   xdotool mouseup 1
   wait_for "the drop did not end" 30 grep -q "^dropped copy" "$runs/drag.log"
-  kill "$source"; wait "$source" 2> /dev/null || true
 }
+dropped_done() { kill "$source"; wait "$source" 2> /dev/null || true; }
 # remove_all: Edit > Remove All, then "Delete Files" in the question, so
 # that the outputs go too; the history is saved again on the next completion.
+# The question's red button sits below the middle of the window.
+delete_files() { reddish_at $((X + WIDTH / 2)) $((Y + HEIGHT / 2 + 48)); }
+reddish_at() {
+  local rgb red green blue
+  rgb=$(import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- | grep -o 'srgb([0-9,]*)' | tr -dc '0-9,')
+  IFS=, read -r red green blue <<< "$rgb"
+  [ "${red:-0}" -gt $(( ${green:-0} + 80 )) ] && [ "${red:-0}" -gt $(( ${blue:-0} + 80 )) ]
+}
 remove_all() {
   xdotool windowfocus --sync "$main" mousemove --sync $((X + 44)) $((Y + 10)) click 1
   sleep 0.5
-  xdotool mousemove --sync $((X + 90)) $((Y + remove_all_y)) click 1
-  sleep 1
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2 + delete_files_dy)) click 1
+  xdotool mousemove --sync $((X + 90)) $((Y + 84)) click 1
+  wait_for "no question after Remove All" 60 delete_files
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2 + 48)) click 1
 }
 no_outputs() { [ -z "$(ls -A "$out" 2> /dev/null)" ]; }
 settle() { sleep "${1:-5}"; }
-# Where the Edit menu's "Remove All" lies in the main window, and the
-# question's "Delete Files", which sits below the middle of the window.
-remove_all_y=84
-delete_files_dy=48
 
 shorts=("$work"/short/clip-*.mp4)
 longs=("$work"/long/long-*.mp4)
@@ -225,6 +235,7 @@ use_home history
 start
 drop "${shorts[@]}"
 wait_for "the 30 clips do not finish" 600 finished_are 30
+dropped_done
 # CPU of the idle window with its rows shown, over ten seconds.
 settle 3
 c0=$(cpu_ticks); sleep 10; c1=$(cpu_ticks)
@@ -241,8 +252,9 @@ start
 settle 10
 idle=$(rss_kib)
 drop "${longs[@]}"
-long_growing() { [ "$(find "$out" -name 'long-*.mp3' -size +100k | wc -l)" -ge "$(( cores > 8 ? 8 : cores - 1 ))" ]; }
+long_growing() { [ "$(find "$out" -name 'long-*.mp3' -size +100k 2> /dev/null | wc -l)" -ge "$(( cores > 8 ? 8 : cores - 1 ))" ]; }
 wait_for "the long conversions do not run" 120 long_growing
+dropped_done
 # The lag probe writes "<ms> <worst lag in that second>" each second.
 from=$(tail -n 1 "$QM_GUI_STALL_LOG" | cut -d' ' -f1)
 during=0
@@ -264,6 +276,7 @@ for cycle in $(seq 1 10); do
   say "cycle $cycle"
   drop "${shorts[@]}"
   wait_for "cycle $cycle: the 30 clips do not finish" 600 finished_are 30
+  dropped_done
   remove_all
   wait_for "cycle $cycle: Remove All leaves outputs" 60 no_outputs
   settle 5
