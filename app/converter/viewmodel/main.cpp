@@ -61,6 +61,9 @@ Main::Main(const QSharedPointer<SoftwareUpdate::Manager>& manager,
     if (Feedback::MessageCenter* center = MainViewModel::messageCenter())
         center->start();
     connect(m_items.get(), &Base::NotifyList::listChanged, this, &Main::onMediaListChanged);
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(500);
+    connect(&m_saveTimer, &QTimer::timeout, this, &Main::save);
     restore();
 }
 
@@ -274,7 +277,8 @@ void Main::onMediaItemConverterCompleted() {
     const QSharedPointer<MediaItem> item = senderItem();
     if (!item)
         return;
-    save();
+    if (!m_saveTimer.isActive())
+        m_saveTimer.start();
     updateProgress(item);
     ++currentlyConvertedItems;
     if (m_tally.convertCount() != 0)

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QTimer>
 
 #include "base/action.h"
 #include "base/list_changed_signal_args.h"
@@ -121,6 +122,9 @@ private:
     detail::ConversionTally m_tally;
     // After a batch has ended and after rows have gone.
     detail::MemoryRelease m_memoryRelease{3000};
+    // The history is saved a moment after a completion, once for all the
+    // completions of that moment: a save writes every row.
+    QTimer m_saveTimer;
     QSharedPointer<Player> m_player;
     Base::Action m_clearItemsAction;
     Base::Action m_pauseItemsAction;

@@ -19,6 +19,7 @@
 
 #include "base/notify_list.h"
 #include "converter/application_links.h"
+#include "converter/viewmodel/conversion_history.h"
 #include "converter/viewmodel/detail/memory_release.h"
 #include "converter/viewmodel/main.h"
 #include "converter/viewmodel/media_item_events.h"
@@ -221,6 +222,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(allSettled(*main), patience);
         // The memory of the batch is handed back once it has ended.
         QTRY_VERIFY_WITH_TIMEOUT(ViewModel::detail::MemoryRelease::count() > releases, patience);
+        // The history holds the batch a moment after it ended, with no quit.
+        const auto savedRows = [] {
+            QFile file(ViewModel::ConversionHistory::filePath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll().count("<Item ") : -1;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(savedRows(), 3, patience);
 
         QCOMPARE(main->convertCount(), 0);
         QCOMPARE(main->convertProgress(), -1.0);
