@@ -14,18 +14,7 @@
 #include "http/http_requests_pool.h"
 #include "media/quillmark_initialize.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 int main(int argc, char** argv) {
-#ifdef __GLIBC__
-    // Fixed limits, before anything is allocated: left to grow with the
-    // largest buffer freed, they let each conversion thread's arena keep tens
-    // of megabytes after its job, which no trim hands back.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
-#endif
     const AppUtils::ApplicationDesc desc = Audrel::productDescription();
     quillmark::quillmark_initialize();
     quillmark::http::HttpApplicationContext context(boost::function<void(boost::exception_ptr)>{});
