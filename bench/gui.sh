@@ -236,8 +236,9 @@ start
 drop "${shorts[@]}"
 wait_for "the 30 clips do not finish" 600 finished_are 30
 dropped_done
-# CPU of the idle window with its rows shown, over ten seconds.
-settle 3
+# CPU of the idle window with its rows shown, over ten seconds, once the
+# batch's notice and its history have settled.
+settle 15
 c0=$(cpu_ticks); sleep 10; c1=$(cpu_ticks)
 idle_cpu=$(awk -v t=$(( c1 - c0 )) -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", 100 * t / hz / 10 }')
 quit
