@@ -181,7 +181,7 @@ finished_are() { [ "$(finished)" -ge "$1" ]; }
 # after the drop.
 drop() {
   touch "$runs/dropped"
-  "$drag_source" "$@" > "$runs/drag.log" 2>&1 & source=$!
+  "$drag_source" "$@" > "$runs/drag.log" 2>&1 & source=$!; pids+=($source)
   local w=""
   for _ in $(seq 300); do
     w=$(xdotool search --onlyvisible --name '^Drag source$' 2> /dev/null | head -n 1) && [ -n "$w" ] && break
