@@ -270,19 +270,20 @@ table="$work/results.txt"
   row batch "8 x 30 s -> MP3 320k, -P $jobs" 1.10
   row mp3long "${long_minutes} min -> MP3 320k" 1.05
   echo
-  echo "peak memory (max RSS, MiB)     10 min   ${long_minutes} min   growth   goal: flat (growth <= 1.10) and ours <= 1.5 x ffmpeg"
+  echo "peak memory (max RSS, MiB)     10 min   ${long_minutes} min   10->${long_minutes} ratio"
   mem_row() {
-    local side=$1 label=$2 a b g note=""
-    a=$(median "mp3.$side" 4); b=$(median "mp3long.$side" 4); g=$(ratio "$b" "$a")
-    if [ "$side" = ours ]; then note="flat: $(within "$g" 1.10)"; fi
-    printf '  %-27s %8s %8s %8s   %s\n' "$label" "$(mib "$a")" "$(mib "$b")" "$g" "$note"
+    local side=$1 label=$2 a b
+    a=$(median "mp3.$side" 4); b=$(median "mp3long.$side" 4)
+    printf '  %-27s %8s %8s %8s\n' "$label" "$(mib "$a")" "$(mib "$b")" "$(ratio "$b" "$a")"
   }
   mem_row ours "ours"
   mem_row ffmpeg "ffmpeg"
+  growth=$(ratio "$(median mp3long.ours 4)" "$(median mp3.ours 4)")
   m10=$(ratio "$(median mp3.ours 4)" "$(median mp3.ffmpeg 4)")
   mlong=$(ratio "$(median mp3long.ours 4)" "$(median mp3long.ffmpeg 4)")
-  printf '  %-27s %8s %8s %8s   %s\n' "ours / ffmpeg" "$m10" "$mlong" "" \
-    "<= 1.5: $(within "$m10" 1.5) / $(within "$mlong" 1.5)"
+  printf '  %-27s %8s %8s %8s\n' "ours / ffmpeg" "$m10" "$mlong" ""
+  echo "  memory goals: ours 10->${long_minutes} min ratio $growth, goal <= 1.05: $(within "$growth" 1.05);" \
+    "ours / ffmpeg $m10 and $mlong, goal <= 1.00: $(within "$m10" 1.00) / $(within "$mlong" 1.00)"
   echo
   echo "wall, cpu = seconds (cpu = user + sys); spread% = (slowest - fastest) / median wall, ours/ffmpeg;"
   echo "MiB = max RSS (for the batch: the largest single process)."

@@ -8,6 +8,7 @@
 #include "base/meta_type_init.h"
 #include "base/qml/meta_type_init.h"
 #include "converter/application_links.h"
+#include "converter/gui_stall_probe.h"
 #include "converter/meta_type_init.h"
 #include "converter/qml/view_resources.h"
 #include "converter/viewmodel/main.h"
@@ -65,6 +66,7 @@ std::unique_ptr<AppUtils::Qml::MainViewModel> AppInitializer::initMainViewModel(
 
 void AppInitializer::initVantorAppSingletons() {
     userNotificationCenter()->setAudioFilePath(QStringLiteral(":/audio/alert.wav"));
+    startGuiStallProbe();
 }
 
 void AppInitializer::initVantorAppResources() {

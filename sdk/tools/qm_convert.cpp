@@ -29,6 +29,7 @@
 #include "core/controller.h"
 #include "core/dt_log.h"
 #include "core/media_settings.h"
+#include "media/quillmark_initialize.h"
 #include "media/video_to_audio.h"
 #include "tool_support.h"
 
@@ -130,6 +131,8 @@ bool parse(int argc, char** argv, Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program does, so that the tool measures its conversions.
+    quillmark::quillmark_initialize();
     Options options;
     if (!parse(argc, argv, options))
         return usage();

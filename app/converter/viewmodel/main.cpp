@@ -61,6 +61,9 @@ Main::Main(const QSharedPointer<SoftwareUpdate::Manager>& manager,
     if (Feedback::MessageCenter* center = MainViewModel::messageCenter())
         center->start();
     connect(m_items.get(), &Base::NotifyList::listChanged, this, &Main::onMediaListChanged);
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(500);
+    connect(&m_saveTimer, &QTimer::timeout, this, &Main::save);
     restore();
 }
 
@@ -237,6 +240,7 @@ void Main::onMediaListChanged(Base::ListChangedSignalArgs args) {
             if (m_player->currentItem() == item.data())
                 m_player->setCurrentItem(m_player->nextMediaItem());
         }
+        m_memoryRelease.request();
         break;
     default:
         break;
@@ -251,8 +255,11 @@ void Main::onMediaItemStateChanged(MediaItem::State oldState) {
     const QSharedPointer<MediaItem> item = senderItem();
     if (!item)
         return;
-    if (m_tally.stateChanged(oldState, item->state(), item->previousConverterCompletness()))
+    if (m_tally.stateChanged(oldState, item->state(), item->previousConverterCompletness())) {
         emit convertCountChanged();
+        if (m_tally.convertCount() == 0)
+            m_memoryRelease.request();
+    }
     updateActions();
     updateProgress(item);
 }
@@ -270,7 +277,8 @@ void Main::onMediaItemConverterCompleted() {
     const QSharedPointer<MediaItem> item = senderItem();
     if (!item)
         return;
-    save();
+    if (!m_saveTimer.isActive())
+        m_saveTimer.start();
     updateProgress(item);
     ++currentlyConvertedItems;
     if (m_tally.convertCount() != 0)

@@ -10,10 +10,12 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QTimer>
 
 #include "base/action.h"
 #include "base/list_changed_signal_args.h"
 #include "converter/viewmodel/detail/conversion_tally.h"
+#include "converter/viewmodel/detail/memory_release.h"
 #include "converter/viewmodel/media_filter.h"
 #include "converter/viewmodel/media_item.h"
 #include "converter/viewmodel/settings.h"
@@ -118,6 +120,11 @@ private:
     std::unique_ptr<Base::NotifyListModel> m_model;
     QSharedPointer<MediaFilter> m_filter;
     detail::ConversionTally m_tally;
+    // After a batch has ended and after rows have gone.
+    detail::MemoryRelease m_memoryRelease{3000};
+    // The history is saved a moment after a completion, once for all the
+    // completions of that moment: a save writes every row.
+    QTimer m_saveTimer;
     QSharedPointer<Player> m_player;
     Base::Action m_clearItemsAction;
     Base::Action m_pauseItemsAction;

@@ -127,6 +127,8 @@ MediaItem::~MediaItem() {
     if (m_progress)
         m_progress->disconnect(this);
     delete m_progress;
+    if (m_thumbnails && !m_thumbnailId.isEmpty())
+        m_thumbnails->removePixmap(m_thumbnailId);
 }
 
 QString MediaItem::title() const {
@@ -224,6 +226,7 @@ void MediaItem::setThumbnail(const QPixmap& pixmap) {
         m_thumbnailId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (m_thumbnails)
         m_thumbnails->updatePixmap(m_thumbnailId, pixmap);
+    m_savedThumbnail.clear();
     emit thumbnailChanged();
 }
 
@@ -235,10 +238,13 @@ void MediaItem::updateConverterProgress(qint64 value) {
 bool MediaItem::save(QDomDocument& document, QDomElement& element) const {
     element = document.createElement(QStringLiteral("Item"));
     if (!m_thumbnailId.isEmpty()) {
-        QSize size;
-        const QPixmap pixmap =
-            m_thumbnails ? m_thumbnails->requestPixmap(m_thumbnailId, &size, QSize()) : QPixmap();
-        element.setAttribute(QStringLiteral("thumbnail"), Base::Transform::pixmapToBase64(pixmap));
+        if (m_savedThumbnail.isEmpty()) {
+            QSize size;
+            const QPixmap pixmap =
+                m_thumbnails ? m_thumbnails->requestPixmap(m_thumbnailId, &size, QSize()) : QPixmap();
+            m_savedThumbnail = Base::Transform::pixmapToBase64(pixmap);
+        }
+        element.setAttribute(QStringLiteral("thumbnail"), m_savedThumbnail);
     }
     element.setAttribute(QStringLiteral("title"), m_title);
     element.setAttribute(QStringLiteral("outputPath"), m_outputPath);
@@ -257,7 +263,12 @@ bool MediaItem::restore(const QDomDocument&, const QDomElement& element) {
     const qint64 duration = element.attribute(QStringLiteral("duration")).toLongLong(&parsed);
     m_duration = parsed ? duration : 0;
     m_quality = element.attribute(QStringLiteral("quality"));
-    setThumbnail(Base::Transform::base64ToPixmap(element.attribute(QStringLiteral("thumbnail"))));
+    const QString thumbnail = element.attribute(QStringLiteral("thumbnail"));
+    const QPixmap pixmap = Base::Transform::base64ToPixmap(thumbnail);
+    setThumbnail(pixmap);
+    // A text that held no picture is not written back.
+    if (!pixmap.isNull())
+        m_savedThumbnail = thumbnail;
     setState(DoneState);
     return true;
 }

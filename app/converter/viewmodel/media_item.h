@@ -218,6 +218,9 @@ private:
     QString m_inputPath;
     QString m_outputPath;
     QString m_thumbnailId;
+    // The picture as the history stores it: every completion saves every
+    // row, and encoding each picture each time held the window up.
+    mutable QString m_savedThumbnail;
     qint64 m_duration = 0;
     QString m_quality;
     State m_state = NoState;

@@ -128,6 +128,17 @@ private slots:
         QSize size;
         QCOMPARE(m_thumbnails->requestPixmap(restored[0]->thumbnail(), &size, QSize()).size(), QSize(16, 9));
         QCOMPARE(restored[0]->state(), MediaItem::DoneState);
+
+        // Saved again, a restored picture is written as it was read; a new
+        // picture replaces the one saved before.
+        QVERIFY(ConversionHistory::save(restored));
+        QCOMPARE(readFile(path), text);
+        QPixmap other(4, 3);
+        other.fill(Qt::darkRed);
+        restored[0]->setThumbnail(other);
+        QVERIFY(ConversionHistory::save(restored));
+        const ConversionHistory::Items again = ConversionHistory::restore(m_thumbnails, {});
+        QCOMPARE(m_thumbnails->requestPixmap(again[0]->thumbnail(), &size, QSize()).size(), QSize(4, 3));
     }
 
     void restoreFile_data() {

@@ -19,6 +19,8 @@
 
 #include "base/notify_list.h"
 #include "converter/application_links.h"
+#include "converter/viewmodel/conversion_history.h"
+#include "converter/viewmodel/detail/memory_release.h"
 #include "converter/viewmodel/main.h"
 #include "converter/viewmodel/media_item_events.h"
 #include "converter_fixtures.h"
@@ -216,7 +218,16 @@ private slots:
         QCOMPARE(main->convertCount(), 3);
         QCOMPARE(main->itemsCount(), 3);
         QVERIFY(main->convertProgress() >= 0.0);
+        const int releases = ViewModel::detail::MemoryRelease::count();
         QTRY_VERIFY_WITH_TIMEOUT(allSettled(*main), patience);
+        // The memory of the batch is handed back once it has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(ViewModel::detail::MemoryRelease::count() > releases, patience);
+        // The history holds the batch a moment after it ended, with no quit.
+        const auto savedRows = [] {
+            QFile file(ViewModel::ConversionHistory::filePath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll().count("<Item ") : -1;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(savedRows(), 3, patience);
 
         QCOMPARE(main->convertCount(), 0);
         QCOMPARE(main->convertProgress(), -1.0);
@@ -248,9 +259,12 @@ private slots:
             restored << item->outputPath();
         }
         QCOMPARE(restored, outputs);
-        // clearItems(true) deletes the outputs of restored items too.
+        // clearItems(true) deletes the outputs of restored items too, and
+        // the memory of the rows is handed back.
+        const int releasesBeforeClear = ViewModel::detail::MemoryRelease::count();
         main->clearItems(true);
         QCOMPARE(main->itemsCount(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ViewModel::detail::MemoryRelease::count() > releasesBeforeClear, patience);
         for (const QString& output : outputs)
             QVERIFY2(!QFileInfo::exists(output), qPrintable(output));
         QCOMPARE(m_notices.size(), 1);

@@ -165,6 +165,12 @@ private slots:
         ViewModel::ConvertStateEvent finishedAgain(quillmark::media::video_to_audio::Finished, 1.0);
         QCoreApplication::sendEvent(item.data(), &finishedAgain);
         QCOMPARE(journal.entries(), expected << "completed");
+
+        // The picture goes with its item: the store outlives every row.
+        const QString thumbnailId = item->thumbnail();
+        item.reset();
+        if (thumbnail)
+            QVERIFY(!m_thumbnails->containsPixmap(thumbnailId));
     }
 
     void failure_data() {

@@ -3,8 +3,22 @@
 #include <cstdlib>
 #include <ctime>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace quillmark {
 
-void quillmark_initialize() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
+void quillmark_initialize() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+#ifdef __GLIBC__
+    // Fixed limits: left to grow with the largest buffer freed, they let the
+    // demuxer's index of a long input, once freed, be made again on the heap
+    // in steps that stay resident, and each conversion thread's arena keep
+    // tens of megabytes after its job, which no trim hands back.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+#endif
+}
 
 }  // namespace quillmark
