@@ -106,6 +106,6 @@ wait "$pid" || { echo "FAIL: exit code $?" >&2; exit 1; }
 grep -qx "audrel_v1=true" "$XDG_CONFIG_HOME/quillmark.net/Audrel.conf" || { echo "FAIL: terms not recorded" >&2; exit 1; }
 SESSION
 mkdir -p "$work/home"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$prefix" "$build" "$work/home" \
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$work/session.sh" "$prefix" "$build" "$work/home" \
   || { tail -n 30 "$work/home/audrel.log" >&2; fail "the installed program"; }
 echo "PASS"

@@ -165,5 +165,5 @@ quit "$main" "$pid" "the start after the tick"
 echo "3. declined, asked again, and not after the tick"
 SESSION
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$work/stage" "$work" "$shots"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$work/session.sh" "$work/stage" "$work" "$shots"
 echo "PASS"
