@@ -276,7 +276,16 @@ add_through_dialog() {
   dialog=$(find_window Audrel "$main")
   xdotool windowfocus --sync "$dialog"
   xdotool type --delay 10 "$1"
-  xdotool key Return
+  # On a slow build the name's completion pops up late and takes the first
+  # Return (filling the field); Return again until the dialog has gone.
+  for _ in $(seq 10); do
+    xdotool key Return
+    for _ in $(seq 30); do
+      [ -z "$(window_named Audrel "$main")" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "the file dialog stays"
 }
 # Moves the main window to x = y = `$2`, adds the input `$3` from the road's
 # folder and, once it is converted (or, for the long one, under way: either
