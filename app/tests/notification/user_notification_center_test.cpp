@@ -194,6 +194,8 @@ private slots:
             QVERIFY(availability.wait(patience));
             QCOMPARE(center->isSystemNotificationEnabled(), expected);
             center->pushNotification(params("Late"), QString(), nullptr);
+            // Its hit must not arrive in the next test's collection.
+            QCOMPARE(m_collector->hits("Notification", 1).size(), 1);
             if (expected)
                 QTRY_COMPARE_WITH_TIMEOUT(fake.calls().size(), 1, patience);
             availability.clear();
