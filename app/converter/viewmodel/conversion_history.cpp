@@ -42,15 +42,17 @@ void moveAside(const QString& path) {
 }  // namespace
 
 bool ConversionHistory::save(const Items& items) {
+    return write(document(items));
+}
+
+ConversionHistory::Document ConversionHistory::document(const Items& items) {
     try {
-        QString path = filePath();
-        if (path.isEmpty())
-            path = defaultPath();
-        if (path.isEmpty())
-            return false;
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
+        Document result;
+        result.path = filePath();
+        if (result.path.isEmpty())
+            result.path = defaultPath();
+        if (result.path.isEmpty())
+            return {};
 
         QDomDocument document;
         QDomElement root = document.createElement(QStringLiteral("Items"));
@@ -62,14 +64,28 @@ bool ConversionHistory::save(const Items& items) {
             if (item->save(document, element))
                 root.appendChild(element);
         }
-
-        QTextStream stream(&file);
+        QTextStream stream(&result.content);
         stream.setCodec("UTF-8");
         document.save(stream, 4);
         stream.flush();
-        if (stream.status() != QTextStream::Ok || !file.commit())
+        return result;
+    } catch (...) {
+        return {};
+    }
+}
+
+bool ConversionHistory::write(const Document& document) {
+    try {
+        if (document.path.isEmpty())
             return false;
-        QSettings().setValue(pathKey, path);
+        QSaveFile file(document.path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(document.content) != document.content.size() ||
+            !file.commit())
+            return false;
+        // Stored once: a settings write waits for the disk as well.
+        QSettings settings;
+        if (settings.value(pathKey).toString() != document.path)
+            settings.setValue(pathKey, document.path);
         return true;
     } catch (...) {
         return false;

@@ -69,6 +69,7 @@ Main::Main(const QSharedPointer<SoftwareUpdate::Manager>& manager,
 
 Main::~Main() {
     save();
+    m_historyWriter.finish();
     m_items->clear();
 }
 
@@ -349,13 +350,13 @@ QSharedPointer<MediaItem> Main::senderItem() const {
     return item ? item->sharedFromThis() : QSharedPointer<MediaItem>();
 }
 
-void Main::save() const {
+void Main::save() {
     ConversionHistory::Items items;
     for (const Base::NotifyList::Item& object : *m_items) {
         if (const QSharedPointer<MediaItem> item = object.objectCast<MediaItem>())
             items << item;
     }
-    ConversionHistory::save(items);
+    m_historyWriter.write(ConversionHistory::document(items));
 }
 
 void Main::restore() {

@@ -15,6 +15,7 @@
 #include "base/action.h"
 #include "base/list_changed_signal_args.h"
 #include "converter/viewmodel/detail/conversion_tally.h"
+#include "converter/viewmodel/detail/history_writer.h"
 #include "converter/viewmodel/detail/memory_release.h"
 #include "converter/viewmodel/media_filter.h"
 #include "converter/viewmodel/media_item.h"
@@ -110,7 +111,7 @@ private:
     void updateProgress(const QSharedPointer<MediaItem>& item);
     // The sending item, or null when it is not a media item.
     QSharedPointer<MediaItem> senderItem() const;
-    void save() const;
+    void save();
     void restore();
 
     AppUtils::Qml::AdReceiver m_adReceiver;
@@ -125,6 +126,7 @@ private:
     // The history is saved a moment after a completion, once for all the
     // completions of that moment: a save writes every row.
     QTimer m_saveTimer;
+    detail::HistoryWriter m_historyWriter;
     QSharedPointer<Player> m_player;
     Base::Action m_clearItemsAction;
     Base::Action m_pauseItemsAction;

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include "converter/viewmodel/detail/history_writer.h"
 #include "converter/viewmodel/media_item.h"
 #include "converter_fixtures.h"
 #include "base/transform.h"
@@ -213,6 +214,18 @@ private slots:
         QVERIFY(!ConversionHistory::save({finishedItem(m_thumbnails, "a", m_output, 1)}));
         QCOMPARE(ConversionHistory::filePath(), path);
         QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // Saves written off the caller's thread land in the order they were asked
+    // for, and are all on disk once the writer has finished.
+    void writerKeepsTheLastSave() {
+        const QString path = m_home.file("ordered.xml");
+        ViewModel::detail::HistoryWriter writer;
+        for (int i = 0; i < 50; ++i)
+            writer.write({path, "<Items count=\"" + QByteArray::number(i) + "\"/>"});
+        writer.finish();
+        QCOMPARE(readFile(path), QByteArray("<Items count=\"49\"/>"));
+        QCOMPARE(ConversionHistory::filePath(), path);
     }
 
     void killedSaverLeavesAParsableFile() {
