@@ -18,6 +18,12 @@ void quillmark_initialize() {
     // tens of megabytes after its job, which no trim hands back.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+    // Two arenas for every thread: glibc otherwise makes one per thread up to
+    // eight per core and never frees them, and each thread that ever worked
+    // (pool workers, decoders, the renderer's) keeps its arena's working set
+    // after its job. The threads that convert allocate per packet and frame
+    // from buffer pools, so sharing costs them no measurable time.
+    mallopt(M_ARENA_MAX, 2);
 #endif
 }
 
