@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "converter/viewmodel/settings.h"
 #include "gui/list_model_with_index.h"
 #include "gui/translator.h"
 
@@ -64,6 +67,39 @@ private slots:
                                  "日本語", "中文（简体）"})
             QVERIFY2(rows.contains(QString::fromUtf8(name)), name);
         QCOMPARE(rows.first(), QCoreApplication::translate("Gui::Translator", "System", "language"));
+    }
+
+    // A switch while the program runs words the lists of the preferences
+    // anew, in place: the choices, and what is stored of them, stay.
+    void switchRewordsTheLists() {
+        Gui::Translator* translator = Gui::Translator::instance();
+        const QString before = translator->currentLanguage();
+        ViewModel::Settings settings(nullptr);
+        settings.qualityList()->setIndex(2);
+        settings.formatList()->setIndex(1);
+        const QVariant stored = QSettings().value("Settings/quality");
+        QSignalSpy qualityChosen(settings.qualityList(), &Gui::ListModelWithIndex::indexChanged);
+        QSignalSpy formatChosen(settings.formatList(), &Gui::ListModelWithIndex::indexChanged);
+        const struct {
+            const char* code;
+            const char* system;
+            const char* medium;
+        } languages[] = {{"de", "System", "Mittel · 256 kbps"},
+                         {"ja", "システムの言語", "中 · 256 kbps"},
+                         {"pt", "Padrão do sistema", "Média · 256 kbps"},
+                         {"en", "System", "Medium · 256 kbps"}};
+        for (const auto& language : languages) {
+            translator->setLanguage(language.code, false);
+            QCOMPARE(settings.qualityList()->value().toString(), QString::fromUtf8(language.medium));
+            QCOMPARE(settings.formatList()->value().toString(), QStringLiteral("M4A"));
+            QCOMPARE(translator->languageList()->list().first(), QString::fromUtf8(language.system));
+            QCOMPARE(translator->languageList()->value().toString(),
+                     Gui::Translator::nativeName(language.code));
+        }
+        QCOMPARE(qualityChosen.size(), 0);
+        QCOMPARE(formatChosen.size(), 0);
+        QCOMPARE(QSettings().value("Settings/quality"), stored);
+        translator->setLanguage(before, true);
     }
 
 private:

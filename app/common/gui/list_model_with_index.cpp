@@ -55,4 +55,19 @@ void ListModelWithIndex::setList(const QVariantList& list) {
     }
 }
 
+void ListModelWithIndex::setTexts(const QVariantList& list) {
+    if (list.size() != m_list.size()) {
+        setList(list);
+        return;
+    }
+    if (list == m_list)
+        return;
+    const QVariant previousValue = value();
+    m_list = list;
+    emit listChanged();
+    emit variantListChanged();
+    if (value() != previousValue)
+        emit valueChanged();
+}
+
 }  // namespace Gui

@@ -30,6 +30,10 @@ public:
 
     // A different list selects its first value (nothing when empty).
     void setList(const QVariantList& list);
+    // The same values in other words (a new language): the selected position
+    // stays and nobody is told of a new index. A list of another length is
+    // not the same values, and is set as setList() does.
+    void setTexts(const QVariantList& list);
 
 signals:
     void indexChanged(int prevIndex);

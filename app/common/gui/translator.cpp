@@ -25,6 +25,7 @@ Translator::Translator(const QString& prefix, const QString& locale, QObject* pa
     for (int i = 1; i < codes.size(); ++i)
         rows << nativeName(codes.at(i));
     m_languageList = new ListModelWithIndex(rows);
+    connect(this, &BaseTranslator::languageChanged, this, &Translator::onLanguageChanged);
     connect(m_languageList, &ListModelWithIndex::indexChanged, m_languageList, [this] {
         const int row = m_languageList->index();
         // Nothing selected names no language.
@@ -100,6 +101,10 @@ QString Translator::nativeName(const QString& code) {
 }
 
 void Translator::onLanguageChanged() {
+    // The other rows are names in their own languages.
+    QVariantList rows = m_languageList->variantList();
+    rows[0] = tr("System", "language");
+    m_languageList->setTexts(rows);
     m_languageList->setIndex(languages().indexOf(currentLanguage()));
 }
 

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVariantList>
@@ -31,21 +32,38 @@ const Settings::Quality qualityValue[] = {Settings::OriginalQuality, Settings::H
 Settings::Settings(const QSharedPointer<SoftwareUpdate::Manager>& manager, QObject* parent)
     : QObject(parent),
       m_manager(manager),
-      m_formatList(new Gui::ListModelWithIndex(
-          {tr("MP3", "Format option"), tr("M4A", "Format option"), tr("OGG", "Format option")})),
-      // The catalogues are keyed by these exact texts, the first disambiguation included.
-      m_qualityList(new Gui::ListModelWithIndex({tr("Original", "Sorting photo option"),
-                                                 tr("High \u00b7 320 kbps", "Quality option"),
-                                                 tr("Medium \u00b7 256 kbps", "Quality option"),
-                                                 tr("Low \u00b7 128 kbps", "Quality option")})) {
+      m_formatList(new Gui::ListModelWithIndex(formatTexts())),
+      m_qualityList(new Gui::ListModelWithIndex(qualityTexts())) {
     connect(m_formatList, &Gui::ListModelWithIndex::indexChanged, this, &Settings::onFormatChanged);
     connect(m_qualityList, &Gui::ListModelWithIndex::indexChanged, this, &Settings::onQualityChanged);
     restore();
+    // A catalogue installed or removed is announced to the application object.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(this);
 }
 
 Settings::~Settings() {
     delete m_formatList;
     delete m_qualityList;
+}
+
+QVariantList Settings::formatTexts() {
+    return {tr("MP3", "Format option"), tr("M4A", "Format option"), tr("OGG", "Format option")};
+}
+
+QVariantList Settings::qualityTexts() {
+    // The catalogues are keyed by these exact texts, the first disambiguation included.
+    return {tr("Original", "Sorting photo option"), tr("High \u00b7 320 kbps", "Quality option"),
+            tr("Medium \u00b7 256 kbps", "Quality option"), tr("Low \u00b7 128 kbps", "Quality option")};
+}
+
+bool Settings::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance()) {
+        // In place: the choices and what is stored of them stay as they are.
+        m_formatList->setTexts(formatTexts());
+        m_qualityList->setTexts(qualityTexts());
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QString Settings::path() const {

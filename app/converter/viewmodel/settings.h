@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QVariantList>
 
 namespace Gui {
 class ListModelWithIndex;
@@ -63,7 +64,13 @@ private slots:
     void onFormatChanged();
     void onQualityChanged();
 
+protected:
+    // A new language words the lists anew.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    static QVariantList formatTexts();
+    static QVariantList qualityTexts();
     void restore();
 
     QSharedPointer<SoftwareUpdate::Manager> m_manager;

@@ -113,6 +113,34 @@ private slots:
         QCOMPARE(model.value(), expected >= 0 ? next.at(expected) : QVariant());
     }
 
+    // New words for the same values keep the selected position without a new
+    // index; another length is a new list.
+    void setTexts_data() {
+        QTest::addColumn<QVariantList>("next");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QStringList>("expectedSignals");
+
+        const QStringList all{"list", "variantList"};
+        QTest::newRow("selected row reworded") << QVariantList{1, "zwei", "drei"} << 2 << (all + QStringList{"value"});
+        QTest::newRow("another row reworded") << QVariantList{"eins", "two", 3.5} << 2 << all;
+        QTest::newRow("same words") << QVariantList(kThree) << 2 << QStringList{};
+        QTest::newRow("another length") << QVariantList{"a", "b"} << 0 << (all + QStringList{"index(2)", "value"});
+    }
+
+    void setTexts() {
+        QFETCH(QVariantList, next);
+        QFETCH(int, expected);
+        QFETCH(QStringList, expectedSignals);
+
+        ListModelWithIndex model(kThree);
+        model.setIndex(2);
+        SignalLog log(&model);
+        model.setTexts(next);
+        QCOMPARE(log.entries, expectedSignals);
+        QCOMPARE(model.index(), expected);
+        QCOMPARE(model.variantList(), next);
+    }
+
     void sharedListChangesNothing() {
         ListModelWithIndex model(kThree);
         SignalLog log(&model);

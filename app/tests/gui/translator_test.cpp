@@ -198,7 +198,8 @@ private slots:
                            {"usingLocale", QStringList{"de", "en"}}, {"changes", 1}};
         QTest::newRow("choosing System")
             << "main" << QByteArray("en_US.UTF-8") << QVariant("de") << none << "choose:Systemsprache"
-            << QVariantMap{{"selected", "Systemsprache"}, {"current", ""}, {"stored", ""}, {"greeting", "Hello"},
+            // The row is worded anew in the language it brings.
+            << QVariantMap{{"selected", "System"}, {"current", ""}, {"stored", ""}, {"greeting", "Hello"},
                            {"defaultLocale", "en_US"}, {"usingLocale", QStringList{"de", "en_US"}},
                            {"changes", 1}};
         QTest::newRow("choosing a language")

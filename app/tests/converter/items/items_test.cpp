@@ -9,6 +9,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSharedPointer>
+#include <QTranslator>
 #include <QtQuickTest>
 
 #include "converter/viewmodel/main.h"
@@ -38,6 +39,10 @@ public:
     explicit ItemsFixture(const qmtest::PrivateHome& home) : m_home(home) {
         qmtest::fillNarrowCache();
         m_ready = m_sound.start() && makeFiles();
+        // The English catalogue beside the program makes the plurals English.
+        m_english.load(QStringLiteral("Audrel_en"),
+                       QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/translation"));
+        QCoreApplication::installTranslator(&m_english);
         m_center = Notification::ViewModel::UserNotificationCenter::initialize();
         m_main = std::make_unique<Main>(QSharedPointer<SoftwareUpdate::Manager>(),
                                         std::unique_ptr<Feedback::MessageCenter>());
@@ -56,7 +61,8 @@ public:
     static QString screenshotsDir() { return qmtest::viewScreenshotsDir(); }
     static bool screenshotsWanted() { return qmtest::viewScreenshotsWanted(); }
 
-    void addImageProviders(QQmlEngine* engine) const {
+    void addImageProviders(QQmlEngine* engine) {
+        m_engine = engine;
         engine->addImageProvider(QStringLiteral("thumbnailProvider"),
                                  new Base::Qml::ProxyImageProvider(m_main->thumbnailProvider()));
     }
@@ -100,6 +106,15 @@ public:
 
     Q_INVOKABLE void clear() { m_main->clearItems(); }
 
+    // The views' texts in Japanese from now on, as a language switch gives them.
+    Q_INVOKABLE bool useJapanese() {
+        auto* japanese = new QTranslator(this);
+        if (!japanese->load(QStringLiteral(QM_JAPANESE_CATALOGUE)) || !QCoreApplication::installTranslator(japanese))
+            return false;
+        m_engine->retranslate();
+        return true;
+    }
+
 private:
     bool makeFiles() {
         QFile noise(m_home.file("noise.mp4"));
@@ -132,6 +147,8 @@ private:
     bool m_ready = false;
     QSharedPointer<Notification::ViewModel::UserNotificationCenter> m_center;
     std::unique_ptr<Main> m_main;
+    QQmlEngine* m_engine = nullptr;
+    QTranslator m_english;
 };
 
 class Setup : public qmtest::FixtureSetup {

@@ -50,6 +50,7 @@ TestCase {
             property string thumbnail: ""
             property int state
             property int error: App.MediaItemViewModel.NoError
+            property int playerError: App.MediaItemViewModel.NoError
             property int converterCompleteness: 0
             property double converterTime: 0
             property double playerTime: 0
@@ -72,6 +73,15 @@ TestCase {
         return item
     }
 
+    function save(name) {
+        waitForRendering(sheet)
+        var saved = false
+        verify(sheet.grabToImage(function (result) {
+            saved = result.saveToFile(fixture.screenshotsDir + "/" + name)
+        }))
+        tryVerify(function () { return saved }, patience)
+    }
+
     function test_rowsInEveryState() {
         if (!fixture.screenshotsWanted)
             skip("no pictures in sanitizer builds")
@@ -82,6 +92,9 @@ TestCase {
             title: "waiting", duration: 95000, quality: "MP3 · 320k", state: s.ConvertState, converterTime: -1 })
         var playerPaused = createTemporaryObject(standInComponent, testCase, {
             title: "interview", duration: 754000, quality: "M4A", state: s.PlayerPauseState, playerTime: 321000 })
+        var soundless = createTemporaryObject(standInComponent, testCase, {
+            title: "no sound output", duration: 61000, quality: "MP3 · 320k", state: s.DoneState,
+            playerError: s.NoSoundOutputError })
         var converting = settle(fixture.add("long.mp3"), s.ConvertState)
         var paused = settle(fixture.add("long.mp3"), s.ConvertState)
         paused.pauseConverter()
@@ -97,7 +110,8 @@ TestCase {
         tryVerify(function () { return converting.converterCompleteness >= 3 }, patience)
 
         var rows = [addRow(opening), addRow(waiting), addRow(converting), addRow(paused), addRow(done), addRow(playing),
-                    addRow(playerPaused), addRow(missing), addRow(blocked), addRow(silent), addRow(current, true)]
+                    addRow(playerPaused), addRow(soundless), addRow(missing), addRow(blocked), addRow(silent),
+                    addRow(current, true)]
         rows[rows.length - 2].isLastItem = true
         // The pictures of the video rows in, and the pointer over the current row.
         var last = rows[rows.length - 1]
@@ -105,12 +119,11 @@ TestCase {
             tryVerify(function () { return !findChild(findChild(rows[i], "control"), "placeholder").visible }, patience)
         mouseMove(last, 300, 32)
         tryVerify(function () { return findChild(last, "removeButton").visible })
-        waitForRendering(sheet)
-        var saved = false
-        verify(sheet.grabToImage(function (result) {
-            saved = result.saveToFile(fixture.screenshotsDir + "/item_rows.png")
-        }))
-        tryVerify(function () { return saved }, patience)
+        save("item_rows.png")
+        // The same rows in the longer texts of another script.
+        verify(fixture.useJapanese())
+        tryVerify(function () { return findChild(rows[8], "description").text.indexOf("入力") >= 0 })
+        save("item_rows_ja.png")
         playing.pause()
         paused.deleteItem()
         for (i = 0; i < rows.length; ++i)
