@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHash>
 #include <QVariantList>
 
@@ -33,6 +35,8 @@ Translator::Translator(const QString& prefix, const QString& locale, QObject* pa
             setLanguage(languages().at(row), false);
     });
     onLanguageChanged();
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(this);
 }
 
 Translator::~Translator() {
@@ -101,11 +105,17 @@ QString Translator::nativeName(const QString& code) {
 }
 
 void Translator::onLanguageChanged() {
-    // The other rows are names in their own languages.
-    QVariantList rows = m_languageList->variantList();
-    rows[0] = tr("System", "language");
-    m_languageList->setTexts(rows);
     m_languageList->setIndex(languages().indexOf(currentLanguage()));
+}
+
+bool Translator::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance()) {
+        // The other rows are names in their own languages.
+        QVariantList rows = m_languageList->variantList();
+        rows[0] = tr("System", "language");
+        m_languageList->setTexts(rows);
+    }
+    return BaseTranslator::eventFilter(watched, event);
 }
 
 }  // namespace Gui

@@ -35,6 +35,10 @@ protected slots:
     // Selects the row of the current language, or none.
     void onLanguageChanged();
 
+protected:
+    // Any catalogue installed or removed words the "System" row anew.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     ListModelWithIndex* m_languageList;
 };

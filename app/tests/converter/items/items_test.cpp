@@ -21,6 +21,7 @@
 #include "preview_fixtures.h"
 #include "softwareupdate/manager.h"
 #include "views/fixture_setup.h"
+#include "views/japanese_pictures.h"
 #include "views/view_screenshots.h"
 
 using ViewModel::Main;
@@ -61,8 +62,7 @@ public:
     static QString screenshotsDir() { return qmtest::viewScreenshotsDir(); }
     static bool screenshotsWanted() { return qmtest::viewScreenshotsWanted(); }
 
-    void addImageProviders(QQmlEngine* engine) {
-        m_engine = engine;
+    void addImageProviders(QQmlEngine* engine) const {
         engine->addImageProvider(QStringLiteral("thumbnailProvider"),
                                  new Base::Qml::ProxyImageProvider(m_main->thumbnailProvider()));
     }
@@ -106,14 +106,7 @@ public:
 
     Q_INVOKABLE void clear() { m_main->clearItems(); }
 
-    // The views' texts in Japanese from now on, as a language switch gives them.
-    Q_INVOKABLE bool useJapanese() {
-        auto* japanese = new QTranslator(this);
-        if (!japanese->load(QStringLiteral(QM_JAPANESE_CATALOGUE)) || !QCoreApplication::installTranslator(japanese))
-            return false;
-        m_engine->retranslate();
-        return true;
-    }
+    Q_INVOKABLE static bool useJapanese(QObject* item) { return qmtest::useJapanese(item); }
 
 private:
     bool makeFiles() {
@@ -147,7 +140,6 @@ private:
     bool m_ready = false;
     QSharedPointer<Notification::ViewModel::UserNotificationCenter> m_center;
     std::unique_ptr<Main> m_main;
-    QQmlEngine* m_engine = nullptr;
     QTranslator m_english;
 };
 

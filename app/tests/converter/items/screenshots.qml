@@ -121,7 +121,7 @@ TestCase {
         tryVerify(function () { return findChild(last, "removeButton").visible })
         save("item_rows.png")
         // The same rows in the longer texts of another script.
-        verify(fixture.useJapanese())
+        verify(fixture.useJapanese(sheet))
         tryVerify(function () { return findChild(rows[8], "description").text.indexOf("入力") >= 0 })
         save("item_rows_ja.png")
         playing.pause()

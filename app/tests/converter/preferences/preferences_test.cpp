@@ -23,6 +23,7 @@
 #include "support/view_engine.h"
 #include "views/file_dialog_answers.h"
 #include "views/fixture_setup.h"
+#include "views/japanese_pictures.h"
 #include "views/view_screenshots.h"
 
 // What the QML tests reach as "fixture".
@@ -69,6 +70,7 @@ public:
     }
 
     Q_INVOKABLE QVariant storedValue(const QString& key) const { return QSettings().value(key); }
+    Q_INVOKABLE static bool useJapanese(QObject* item) { return qmtest::useJapanese(item); }
 
     // The root object of the main window the window host shows, or null.
     Q_INVOKABLE QObject* mainWindowRoot() const {

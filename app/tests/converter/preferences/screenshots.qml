@@ -31,12 +31,23 @@ TestCase {
         tryCompare(layer, "fadeOpacity", 0.6, 60000)
         verify(layer.content.height > 0)
         compare(layer.content.height, layer.content.maxHeight)
+        save("preferences.png")
+        // A language switch with a quality chosen: the lists are worded anew
+        // and keep the choice.
+        fixture.settings.qualityList.index = 2
+        verify(fixture.useJapanese(layer))
+        tryCompare(fixture.settings.qualityList, "value", "中 · 256 kbps")
+        save("preferences_ja.png")
+        layer.closeDialog()
+    }
+
+    function save(name) {
+        waitForRendering(layer.content)
         var saved = false
         // The window's content, with the overlay holding the popup.
         verify(testCase.Window.contentItem.grabToImage(function (result) {
-            saved = result.saveToFile(fixture.screenshotsDir + "/preferences.png")
+            saved = result.saveToFile(fixture.screenshotsDir + "/" + name)
         }))
         tryVerify(function () { return saved }, 60000)
-        layer.closeDialog()
     }
 }

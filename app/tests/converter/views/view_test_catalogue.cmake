@@ -12,3 +12,15 @@ function(qm_view_test_catalogue target)
   add_custom_target(${target}_catalogue DEPENDS ${catalogue})
   add_dependencies(${target} ${target}_catalogue)
 endfunction()
+
+# qm_view_test_japanese(<target>): the Japanese catalogue for pictures of the
+# views in Japanese (views/japanese_pictures.h), outside the translator's folder.
+function(qm_view_test_japanese target)
+  set(catalogue ${CMAKE_CURRENT_BINARY_DIR}/${target}_japanese/Audrel_ja.qm)
+  add_custom_command(OUTPUT ${catalogue}
+    COMMAND Qt5::lrelease -silent ${PROJECT_SOURCE_DIR}/translations/Audrel_ja.ts -qm ${catalogue}
+    DEPENDS ${PROJECT_SOURCE_DIR}/translations/Audrel_ja.ts)
+  add_custom_target(${target}_japanese DEPENDS ${catalogue})
+  add_dependencies(${target} ${target}_japanese)
+  target_compile_definitions(${target} PRIVATE QM_JAPANESE_CATALOGUE="${catalogue}")
+endfunction()
