@@ -209,10 +209,20 @@ add_through_dialog() {
   xdotool key ctrl+o
   local dialog
   dialog=$(find_window Audrel "$main")
-  xdotool windowfocus --sync "$dialog"
-  xdotool type --delay 10 "$1"
-  xdotool key Return
-  wait_for "the file dialog stays" dialog_closed
+  # Keys typed before the dialog has settled can go astray, and a late name
+  # completion can take the Return: until the dialog has gone, the name field
+  # (Alt+N) gets the name afresh.
+  for _ in $(seq 10); do
+    xdotool windowfocus --sync "$dialog"
+    xdotool key alt+n ctrl+a
+    xdotool type --delay 10 "$1"
+    xdotool key Return
+    for _ in $(seq 30); do
+      dialog_closed && return 0
+      sleep 0.1
+    done
+  done
+  fail "the file dialog stays"
 }
 dialog_closed() { [ -z "$(window_named Audrel "$main")" ]; }
 

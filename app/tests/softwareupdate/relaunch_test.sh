@@ -274,11 +274,13 @@ add_through_dialog() {
   xdotool key ctrl+o
   local dialog
   dialog=$(find_window Audrel "$main")
-  xdotool windowfocus --sync "$dialog"
-  xdotool type --delay 10 "$1"
-  # On a slow build the name's completion pops up late and takes the first
-  # Return (filling the field); Return again until the dialog has gone.
+  # On a slow build keys typed before the dialog has settled go astray, and
+  # the name's completion pops up late and takes a Return (filling the field):
+  # until the dialog has gone, the name field (Alt+N) gets the name afresh.
   for _ in $(seq 10); do
+    xdotool windowfocus --sync "$dialog"
+    xdotool key alt+n ctrl+a
+    xdotool type --delay 10 "$1"
     xdotool key Return
     for _ in $(seq 30); do
       [ -z "$(window_named Audrel "$main")" ] && return 0
