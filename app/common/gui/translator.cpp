@@ -109,7 +109,9 @@ void Translator::onLanguageChanged() {
 }
 
 bool Translator::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance()) {
+    // The receiver first: the event of another object may have been posted
+    // from another thread.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
         // The other rows are names in their own languages.
         QVariantList rows = m_languageList->variantList();
         rows[0] = tr("System", "language");

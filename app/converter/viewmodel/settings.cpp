@@ -58,7 +58,9 @@ QVariantList Settings::qualityTexts() {
 }
 
 bool Settings::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance()) {
+    // The receiver first: the event of another object may have been posted
+    // from another thread.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
         // In place: the choices and what is stored of them stay as they are.
         m_formatList->setTexts(formatTexts());
         m_qualityList->setTexts(qualityTexts());
