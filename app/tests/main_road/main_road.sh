@@ -79,21 +79,7 @@ wait_for() {
 }
 running() { kill -0 "$pid" 2>/dev/null || fail "the program ended"; }
 shot() { import -window root "$shots/main_road_$1.png"; }
-# The first visible window with this exact title, other than those given.
-window_named() {
-  local title=$1; shift
-  xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | grep -vxF -f <(printf '%s\n' 0 "$@") | head -n 1
-}
-find_window() {
-  local found=""
-  for _ in $(seq 600); do
-    running
-    found=$(window_named "$@") && [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.1
-  done
-  fail "no window \"$1\""
-}
-geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }  # sets X Y WIDTH HEIGHT
+. "$(dirname "${BASH_SOURCE[0]}")/../support/x_windows.sh"
 # Clicks at a point relative to the main window.
 click_at() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click "${3:-1}"; }
 file_size() { stat -c %s "$1" 2>/dev/null || echo -1; }
@@ -204,27 +190,6 @@ drag_to_main() {
   sleep 0.2
   xdotool mouseup 1
 }
-add_through_dialog() {
-  xdotool windowfocus --sync "$main"
-  xdotool key ctrl+o
-  local dialog
-  dialog=$(find_window Audrel "$main")
-  # Keys typed before the dialog has settled can go astray, and a late name
-  # completion can take the Return: until the dialog has gone, the name field
-  # (Alt+N) gets the name afresh.
-  for _ in $(seq 10); do
-    xdotool windowfocus --sync "$dialog"
-    xdotool key alt+n ctrl+a
-    xdotool type --delay 10 "$1"
-    xdotool key Return
-    for _ in $(seq 30); do
-      dialog_closed && return 0
-      sleep 0.1
-    done
-  done
-  fail "the file dialog stays"
-}
-dialog_closed() { [ -z "$(window_named Audrel "$main")" ]; }
 
 # The last state of the launcher's bar that the bus monitor heard: "shown"
 # (with a value between 0 and 1), "cleared", or "none".

@@ -67,20 +67,8 @@ wait_for() {
   fail "$what"
 }
 shot() { import -window root "$shots/relaunch_$1.png"; }
-window_named() {
-  local title=$1; shift
-  xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | grep -vxF -f <(printf '%s\n' 0 "$@") | head -n 1
-}
-find_window() {
-  local found=""
-  for _ in $(seq 900); do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended"
-    found=$(window_named "$@") && [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.1
-  done
-  fail "no window \"$1\""
-}
-geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }  # sets X Y WIDTH HEIGHT
+window_tenths=900
+. "$(dirname "${BASH_SOURCE[0]}")/../support/x_windows.sh"
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 # The program's own log (the updater and the installer write there).
 logged() { grep -rqsF --include='app_*.log' -- "$1" "$XDG_DATA_HOME"; }
@@ -269,26 +257,6 @@ wait_for "the relaunched program does not quit" ended
 # 3. Every way of quitting closes the window through its own handling: its
 # place and the dialog's last folder are saved, the exit code is 0.
 out=$HOME/Music/Audrel
-add_through_dialog() {
-  xdotool windowfocus --sync "$main"
-  xdotool key ctrl+o
-  local dialog
-  dialog=$(find_window Audrel "$main")
-  # On a slow build keys typed before the dialog has settled go astray, and
-  # the name's completion pops up late and takes a Return (filling the field):
-  # until the dialog has gone, the name field (Alt+N) gets the name afresh.
-  for _ in $(seq 10); do
-    xdotool windowfocus --sync "$dialog"
-    xdotool key alt+n ctrl+a
-    xdotool type --delay 10 "$1"
-    xdotool key Return
-    for _ in $(seq 30); do
-      [ -z "$(window_named Audrel "$main")" ] && return 0
-      sleep 0.1
-    done
-  done
-  fail "the file dialog stays"
-}
 # Moves the main window to x = y = `$2`, adds the input `$3` from the road's
 # folder and, once it is converted (or, for the long one, under way: either
 # says the dialog has taken it), quits by the road `$1`.

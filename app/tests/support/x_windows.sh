@@ -1,0 +1,42 @@
+# Sourced by the tests that drive the program's windows with xdotool on a
+# private X server. The sourcing script defines `fail MESSAGE` (which exits)
+# and sets pid (the program) and main (its main window) before these run;
+# find_window waits window_tenths tenths of a second (default 600).
+
+# The first visible window with this exact title, other than those given.
+window_named() {
+  local title=$1; shift
+  xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | grep -vxF -f <(printf '%s\n' 0 "$@") | head -n 1
+}
+find_window() {
+  local found=""
+  for _ in $(seq "${window_tenths:-600}"); do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended"
+    found=$(window_named "$@") && [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  fail "no window \"$1\""
+}
+geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }  # sets X Y WIDTH HEIGHT
+dialog_closed() { [ -z "$(window_named Audrel "$main")" ]; }
+# Opens the file dialog with Ctrl+O and opens the file PATH through it.
+add_through_dialog() {
+  xdotool windowfocus --sync "$main"
+  xdotool key ctrl+o
+  local dialog
+  dialog=$(find_window Audrel "$main")
+  # Keys typed before the dialog has settled can go astray, and a late name
+  # completion can take the Return (filling the field): until the dialog has
+  # gone, the name field (Alt+N) gets the name afresh.
+  for _ in $(seq 10); do
+    xdotool windowfocus --sync "$dialog"
+    xdotool key alt+n ctrl+a
+    xdotool type --delay 10 "$1"
+    xdotool key Return
+    for _ in $(seq 30); do
+      dialog_closed && return 0
+      sleep 0.1
+    done
+  done
+  fail "the file dialog stays"
+}
