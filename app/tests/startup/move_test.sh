@@ -59,6 +59,17 @@ window() {
   fail "no window '$1'"
 }
 press() { xdotool windowfocus --sync "$1" && xdotool key "$2"; }
+# A window just shown may not take its keys yet: the key again until the window goes.
+answer() {
+  for _ in $(seq 6); do
+    press "$1" "$2" 2>/dev/null || true
+    for _ in $(seq 50); do
+      xdotool search --onlyvisible --name "$3" 2>/dev/null | grep -qxF "$1" || return 0
+      sleep 0.1
+    done
+  done
+  fail "the window '$3' stays"
+}
 # Waits for a program to end, and for its exit code when this shell started it.
 ended() {
   if [ "$1" != "${relaunched:-}" ]; then
@@ -99,7 +110,7 @@ asked=$(window "$question")
 xdotool windowfocus --sync "$asked"
 sleep 1  # the box painted before the picture
 import -window root "$shots/move_to_applications.png"
-press "$asked" Return
+answer "$asked" Return "$question"
 ended "$first" "the moved program"
 [ ! -e "$tree" ] || fail "the tree stays in Downloads"
 [ -x "$moved/bin/audrel" ] && [ -f "$moved/Resources/eula.txt" ] || fail "no tree in ~/Applications"
@@ -113,7 +124,7 @@ grep -q "<svg" "$XDG_DATA_HOME/icons/hicolor/scalable/apps/audrel.svg" || fail "
 agreement=$(window '^Agreement$')
 no_question "from ~/Applications"
 [ "$(executable_of "$agreement")" = "$moved/bin/audrel" ] || fail "the new window is not the moved program's"
-press "$agreement" Return
+answer "$agreement" Return '^Agreement$'
 main=$(window '^Audrel$')
 relaunched=$(xdotool getwindowpid "$main")
 pids+=($relaunched)
@@ -123,7 +134,7 @@ echo "1. moved to ~/Applications and started there"
 # running one and leaves, and copies nothing.
 cp -a "$stage" "$HOME/Downloads/Again"
 start "$HOME/Downloads/Again/lib/audrel/bin/audrel"
-press "$(window "$question")" Return
+answer "$(window "$question")" Return "$question"
 ended "$pid" "the copy that hands over"
 # The moved program it started passes the start on to the running one and leaves.
 for _ in $(seq 600); do [ "$(running_from "$moved/bin/audrel")" = 1 ] && break; sleep 0.1; done
@@ -142,9 +153,8 @@ echo 'XDG_DOWNLOAD_DIR="$HOME/Fetched"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 cp -a "$stage" "$HOME/Fetched/Audrel-1.0"
 program=$HOME/Fetched/Audrel-1.0/lib/audrel/bin/audrel
 start "$program"
-press "$(window "$question")" Escape
-agreement=$(window '^Agreement$')
-press "$agreement" Return
+answer "$(window "$question")" Escape "$question"
+answer "$(window '^Agreement$')" Return '^Agreement$'
 quit "$(window '^Audrel$')" "$pid" "the first declining start"
 settings=$XDG_CONFIG_HOME/quillmark.net/Audrel.conf
 ! grep -q moveToApplicationsFolderAlertSuppress "$settings" || fail "suppressed without the box ticked"
@@ -154,7 +164,7 @@ press "$asked" alt+n
 # A mnemonic holds the box down for 100 ms and ticks it then; an Escape in
 # that time only lets the box go, as it would for a user that quick.
 sleep 0.5
-press "$asked" Escape
+answer "$asked" Escape "$question"
 quit "$(window '^Audrel$')" "$pid" "the second declining start"
 grep -qx "moveToApplicationsFolderAlertSuppress=true" "$settings" || fail "the tick is not in the settings"
 start "$program"
