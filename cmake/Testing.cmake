@@ -7,6 +7,7 @@ set(QM_TEST_HOME ${PROJECT_BINARY_DIR}/test-home)
 set(QM_TEST_ENVIRONMENT
   QM_MEDIA_FIXTURES=${PROJECT_BINARY_DIR}/fixtures/media
   QM_TOOLS_DIR=${PROJECT_BINARY_DIR}/bin
+  QM_SCREENSHOTS_DIR=${PROJECT_BINARY_DIR}/screenshots
   HOME=${QM_TEST_HOME}
   XDG_CONFIG_HOME=${QM_TEST_HOME}/config
   XDG_DATA_HOME=${QM_TEST_HOME}/data
@@ -66,6 +67,14 @@ function(qm_add_gtest_dir library)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
   endforeach()
 endfunction()
+
+# Qt Test puts the build folder into every object that includes it, for a
+# lookup our tests do not use: without it the objects hold no path of their
+# checkout, and the compiler cache built in one serves every other. What a test
+# needs of its tree comes in the environment (support/test_environment.h).
+get_target_property(qt_test_definitions Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_test_definitions}")
 
 # Qt tests of the application side run without a desktop. Every Qt program of
 # the tests links the sanitizer suppressions for the system's Qt.

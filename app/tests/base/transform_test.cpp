@@ -13,6 +13,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include "support/test_environment.h"
+
 using Base::Transform;
 
 namespace {
@@ -82,7 +84,7 @@ private slots:
     void initTestCase() {
         for (const auto& [locale, file] : {std::pair<QString, QString>{"en_US", "transform_en.qm"}, {"de_DE", "transform_de.qm"}}) {
             auto translator = std::make_shared<QTranslator>();
-            QVERIFY2(translator->load(file, QStringLiteral(QM_TRANSLATIONS_DIR)), qPrintable(file));
+            QVERIFY2(translator->load(file, qmtest::pathFromEnvironment("QM_TRANSLATIONS_DIR")), qPrintable(file));
             m_translators.insert(locale, translator);
         }
     }

@@ -17,6 +17,7 @@
 #include "gui/agreement_view.h"
 #include "on_modal.h"
 #include "support/settings_folder.h"
+#include "support/test_environment.h"
 
 using Agreement::AgreementView;
 using Agreement::Manager;
@@ -257,14 +258,15 @@ private slots:
     // A picture of the dialog with the bundle's document, for review:
     // <build>/screenshots/agreement_dialog.png.
     void screenshot() {
-        AgreementView view(QM_TERMS_DOCUMENT);
+        AgreementView view(qmtest::pathFromEnvironment("QM_TERMS_DOCUMENT"));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QVERIFY(view.findChild<QTextEdit*>("agreementText")->toPlainText().startsWith("AUDREL TERMS OF USE"));
         const QImage shot = view.grab().toImage();
         QCOMPARE(shot.size() / shot.devicePixelRatio(), QSize(540, 420));
-        const QString path = QStringLiteral(QM_SCREENSHOTS_DIR "/agreement_dialog.png");
-        QVERIFY(QDir().mkpath(QM_SCREENSHOTS_DIR));
+        const QString folder = qmtest::pathFromEnvironment("QM_SCREENSHOTS_DIR");
+        const QString path = folder + "/agreement_dialog.png";
+        QVERIFY(QDir().mkpath(folder));
         QVERIFY(shot.save(path));
         qInfo("saved %s", qPrintable(path));
     }

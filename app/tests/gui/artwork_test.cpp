@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QtTest>
 
+#include "support/test_environment.h"
+
 namespace {
 
 struct Picture {
@@ -130,8 +132,9 @@ private slots:
             top += 2 * tallest + 40;
         }
         painter.end();
-        QVERIFY(QDir().mkpath(QM_SCREENSHOTS_DIR));
-        QVERIFY(sheet.save(QM_SCREENSHOTS_DIR "/image-sheet.png"));
+        const QString folder = qmtest::pathFromEnvironment("QM_SCREENSHOTS_DIR");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(sheet.save(folder + "/image-sheet.png"));
     }
 };
 

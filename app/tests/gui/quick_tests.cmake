@@ -8,10 +8,9 @@ function(qm_gui_quick_test folder theme)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PRIVATE quillmark::gui Qt5::QuickTest Qt5::Qml Qt5::Quick)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/quick ${PROJECT_SOURCE_DIR}/app/tests)
-  target_compile_definitions(${target} PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}"
-                                               QM_QUICK_THEME="${theme}")
-  add_test(NAME gui.${area} COMMAND ${target} -widgets)
-  set_tests_properties(gui.${area} PROPERTIES LABELS "gui;${area}" ENVIRONMENT "${QM_QTEST_ENVIRONMENT}" TIMEOUT 300)
+  add_test(NAME gui.${area} COMMAND ${target} -widgets -input ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+  set_tests_properties(gui.${area} PROPERTIES LABELS "gui;${area}" TIMEOUT 300
+                       ENVIRONMENT "${QM_QTEST_ENVIRONMENT};QM_QUICK_THEME=${theme}")
 endfunction()
 qm_gui_quick_test(quick "file://${CMAKE_CURRENT_SOURCE_DIR}/quick/TestTheme.qml")
 qm_gui_quick_test(trell "qrc:/gui/Theme.qml")

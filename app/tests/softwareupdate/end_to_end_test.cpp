@@ -12,6 +12,7 @@
 #include <QProcessEnvironment>
 
 #include "update_fixtures.h"
+#include "support/test_environment.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class RangeServer {
 public:
     explicit RangeServer(const QString& folder) {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start("python3", {QFINDTESTDATA("range_server.py"), folder});
+        m_process.start("python3", {qmtest::pathFromEnvironment("QM_RANGE_SERVER"), folder});
         if (m_process.waitForStarted(60000) && waitForLine())
             m_port = m_process.readLine().trimmed().toUShort();
     }
@@ -95,13 +96,13 @@ private slots:
         QVERIFY(root.isValid());
         const QDir top(root.path());
         const QString installed = top.filePath("installed/" + appFolder);
-        QVERIFY(installBuild(UPDATE_APP_OLD, installed + "/" + executable));
+        QVERIFY(installBuild(qmtest::pathFromEnvironment("UPDATE_APP_OLD"), installed + "/" + executable));
         QVERIFY(qmtest::writeFile(installed + "/Resources/old-only.txt", "old only\n"));
         QVERIFY(qmtest::writeFile(installed + "/Resources/shared.txt", "old\n"));
         QVERIFY(QFile::setPermissions(installed + "/Resources/shared.txt", QFileDevice::ReadOwner));
 
         const QString staged = top.filePath("stage/" + appFolder);
-        QVERIFY(installBuild(UPDATE_APP_NEW, staged + "/" + executable));
+        QVERIFY(installBuild(qmtest::pathFromEnvironment("UPDATE_APP_NEW"), staged + "/" + executable));
         QVERIFY(qmtest::writeFile(staged + "/Resources/shared.txt", "new\n"));
         QVERIFY(qmtest::writeFile(staged + "/Resources/new.txt", "added\n"));
         QVERIFY(qmtest::writeFile(staged + "/Resources/version", "2.0\n"));

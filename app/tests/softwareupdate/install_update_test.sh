@@ -41,7 +41,8 @@ trap cleanup EXIT
 chmod 755 "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
+. "$(dirname "${BASH_SOURCE[0]}")/../support/installed_tree.sh"
+install_tree "$cmake" "$build" "$work/prefix"
 pristine=$work/pristine
 cp -a "$work/prefix" "$pristine"
 old_version=$(cat "$pristine/lib/audrel/Resources/version")

@@ -25,8 +25,8 @@ if [ "${1:-}" != --session ]; then
   export work
   work=$(mktemp -d)
   trap 'status=$?; [ $status -ne 0 ] && echo "kept: $work" >&2 || rm -rf "$work"' EXIT
-  "$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
-    { cat "$work/install.log"; echo "FAIL: cmake --install" >&2; exit 1; }
+  . "$(dirname "${BASH_SOURCE[0]}")/../support/installed_tree.sh"
+  install_tree "$cmake" "$build" "$work/prefix"
   # The program starts and ends many times on one server: without -noreset
   # each end resets it, and a start in that moment finds no display.
   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" dbus-run-session --config-file="$bus_config" -- "${BASH_SOURCE[0]}" --session

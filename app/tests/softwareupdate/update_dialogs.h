@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "support/test_environment.h"
+
 namespace qmtest {
 
 // The top-level widgets of type T that still exist, shown or not.
@@ -32,7 +34,7 @@ QList<T*> visibleTopLevels() {
 
 // Saves a picture of the widget as <build>/screenshots/<name>.png for review.
 inline bool saveScreenshot(QWidget& widget, const QString& name) {
-    const QString folder = QStringLiteral(QM_SCREENSHOTS_DIR);
+    const QString folder = qmtest::pathFromEnvironment("QM_SCREENSHOTS_DIR");
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     if (!QDir().mkpath(folder) || !widget.grab().toImage().save(path))
         return false;

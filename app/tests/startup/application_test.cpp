@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "base/application.h"
+#include "support/test_environment.h"
 #include "test_initializer.h"
 
 // The real program started beside this process, which holds the single
@@ -41,7 +42,7 @@ private:
         process.setProcessChannelMode(QProcess::MergedChannels);
         QElapsedTimer clock;
         clock.start();
-        process.start(QStringLiteral(QM_AUDREL_PATH), arguments);
+        process.start(qmtest::pathFromEnvironment("QM_AUDREL_PATH"), arguments);
         Finished finished;
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
             process.kill();
@@ -89,7 +90,7 @@ private slots:
             // Only a guard against a start that waits on the first instance;
             // how quickly it hands over is not this test's to measure.
             QVERIFY2(finished.elapsedMs < 15000, qPrintable(QString::number(finished.elapsedMs)));
-        QCOMPARE(messagesLeft(), QStringList{(QStringList{QStringLiteral(QM_AUDREL_PATH)} + arguments).join(' ')});
+        QCOMPARE(messagesLeft(), QStringList{(QStringList{qmtest::pathFromEnvironment("QM_AUDREL_PATH")} + arguments).join(' ')});
         // Help and version are accepted and print nothing.
         QVERIFY2(!finished.output.contains("Usage:"), finished.output.constData());
         QVERIFY2(!finished.output.contains("Audrel 3.0.1.936"), finished.output.constData());

@@ -15,8 +15,8 @@ done
 work=$(mktemp -d)
 # Kept after a failure, logs and all, for a look.
 trap 'status=$?; [ $status -ne 0 ] && echo "kept: $work" >&2 || rm -rf "$work"' EXIT
-"$cmake" --install "$build" --prefix "$work/stage" >"$work/install.log" \
-  || { cat "$work/install.log"; echo "FAIL: cmake --install" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/../support/installed_tree.sh"
+install_tree "$cmake" "$build" "$work/stage"
 mkdir -p "$shots"
 rm -f "$shots/move_to_applications.png"
 

@@ -8,6 +8,8 @@
 #include <QQmlEngine>
 #include <QTranslator>
 
+#include "support/test_environment.h"
+
 namespace qmtest {
 
 // Every text of the views of `item`'s engine in Japanese from now on, as a
@@ -15,7 +17,7 @@ namespace qmtest {
 inline bool useJapanese(QObject* item) {
     QQmlEngine* engine = qmlEngine(item);
     auto* japanese = new QTranslator(QCoreApplication::instance());
-    if (!engine || !japanese->load(QStringLiteral(QM_JAPANESE_CATALOGUE)) ||
+    if (!engine || !japanese->load(pathFromEnvironment("QM_JAPANESE_CATALOGUE")) ||
         !QCoreApplication::installTranslator(japanese)) {
         delete japanese;
         return false;

@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QString>
 
+#include "support/test_environment.h"
+
 namespace qmtest {
 
 inline QString viewScreenshotsDir() {
-    const QString folder = QStringLiteral(QM_SCREENSHOTS_DIR);
+    const QString folder = pathFromEnvironment("QM_SCREENSHOTS_DIR");
     QDir().mkpath(folder);
     return folder;
 }

@@ -14,7 +14,8 @@ function(qm_view_test_catalogue target)
 endfunction()
 
 # qm_view_test_japanese(<target>): the Japanese catalogue for pictures of the
-# views in Japanese (views/japanese_pictures.h), outside the translator's folder.
+# views in Japanese (views/japanese_pictures.h), outside the translator's folder,
+# handed to the view's tests (its own and its pictures') in QM_JAPANESE_CATALOGUE.
 function(qm_view_test_japanese target)
   set(catalogue ${CMAKE_CURRENT_BINARY_DIR}/${target}_japanese/Audrel_ja.qm)
   add_custom_command(OUTPUT ${catalogue}
@@ -22,5 +23,10 @@ function(qm_view_test_japanese target)
     DEPENDS ${PROJECT_SOURCE_DIR}/translations/Audrel_ja.ts)
   add_custom_target(${target}_japanese DEPENDS ${catalogue})
   add_dependencies(${target} ${target}_japanese)
-  target_compile_definitions(${target} PRIVATE QM_JAPANESE_CATALOGUE="${catalogue}")
+  string(REGEX REPLACE "^converter_(.*)_test$" "\\1" folder ${target})
+  foreach(test converter.${folder} converter.${folder}_screenshots)
+    if(TEST ${test})
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT QM_JAPANESE_CATALOGUE=${catalogue})
+    endif()
+  endforeach()
 endfunction()

@@ -8,7 +8,6 @@
 #   leak check.
 string(REGEX REPLACE "^converter_(.*)_test$" "\\1" view_test_folder ${target})
 qm_view_test_catalogue(${target})
-target_compile_definitions(${target} PRIVATE QM_SCREENSHOTS_DIR="${PROJECT_BINARY_DIR}/screenshots")
 if(NOT QM_SANITIZE)
 add_test(NAME converter.${view_test_folder}_screenshots
          COMMAND ${QM_XVFB_RUN} $<TARGET_FILE:${target}> -widgets -input ${CMAKE_CURRENT_SOURCE_DIR}/${view_test_folder}/screenshots.qml)

@@ -56,12 +56,10 @@ inline int colourCount(const QImage& image) {
 
 // <build>/screenshots, made when missing; empty when it cannot be.
 inline QString screenshotsFolder() {
-#ifdef QM_SCREENSHOTS_DIR
     // Programs that run from a tree of their own still save beside the others.
-    const QString folder = QStringLiteral(QM_SCREENSHOTS_DIR);
-#else
-    const QString folder = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../screenshots");
-#endif
+    QString folder = qEnvironmentVariable("QM_SCREENSHOTS_DIR");
+    if (folder.isEmpty())
+        folder = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../screenshots");
     return QDir().mkpath(folder) ? folder : QString();
 }
 

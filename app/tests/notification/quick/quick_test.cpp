@@ -19,6 +19,7 @@
 #include "notification/meta_type_init.h"
 #include "notification/user_notification_center.h"
 #include "support/settings_folder.h"
+#include "support/test_environment.h"
 #include "support/view_engine.h"
 
 using Notification::NotificationType;
@@ -57,7 +58,7 @@ public:
     int port() const { return m_listener.serverPort(); }
     QStringList requestedPaths() const { return m_requestedPaths; }
     int connections() const { return m_connections; }
-    static QString screenshotsDir() { return QStringLiteral(QM_SCREENSHOTS_DIR); }
+    static QString screenshotsDir() { return qmtest::pathFromEnvironment("QM_SCREENSHOTS_DIR"); }
 
     // A pinned notification of `type`; `actionTitles` holds the first and the
     // second action's titles, an empty title for a missing action. Actions
