@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
@@ -70,8 +69,8 @@ private slots:
         QVERIFY(makeMedia(media("silent.mp4"), qmtest::videoSource() + QStringList{"-c:v", "mpeg4"}));
         QFile noise(media("noise.mp4"));
         QVERIFY(noise.open(QIODevice::WriteOnly));
-        for (int i = 0; i < 4096; ++i)
-            noise.putChar(char(QRandomGenerator::global()->bounded(256)));
+        // Fixed bytes: some random draws pass FFmpeg's probe as a raw video stream.
+        noise.write(QByteArray(4096, '\x5a'));
         noise.close();
 
         m_settings = QSharedPointer<Settings>::create(QSharedPointer<SoftwareUpdate::Manager>());
