@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config googletest libgtest-dev ccache
+  cmake ninja-build g++ pkg-config googletest libgtest-dev ccache lld
   # core runtime library (Boost 1.81 only: 1.74 lacks Boost.URL and the TLS host check)
   libboost1.81-dev libboost-system1.81-dev libboost-thread1.81-dev libboost-log1.81-dev
   libboost-date-time1.81-dev libboost-filesystem1.81-dev libboost-iostreams1.81-dev
