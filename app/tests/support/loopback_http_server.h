@@ -105,8 +105,10 @@ public:
 
 protected:
     void run() override {
-        QTcpServer server;
+        // Declared first, so that it outlives the server: the sockets the server
+        // deletes with itself still drop their buffers as they disconnect.
         std::map<QTcpSocket*, QByteArray> buffers;
+        QTcpServer server;
         QObject::connect(&server, &QTcpServer::newConnection, [&] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, [&buffers, socket] {
