@@ -3,6 +3,11 @@
 set(QM_SANITIZE "" CACHE STRING "Sanitizers to build with: address, thread or empty")
 set_property(CACHE QM_SANITIZE PROPERTY STRINGS "" address thread)
 
+# Sanitizer reports need line tables only (-g1), which compile faster than full
+# debugging information.
+if(QM_SANITIZE)
+  add_compile_options(-g1)
+endif()
 if(QM_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
