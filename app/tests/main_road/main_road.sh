@@ -117,7 +117,7 @@ reddish_at() {
   local rgb
   rgb=$(import -window root -crop "1x1+$((X + $1))+$((Y + $2))" +repage -depth 8 txt:- | grep -o 'srgb([0-9,]*)' | tr -dc '0-9,')
   IFS=, read -r red green blue <<<"$rgb"
-  [ "$red" -gt $((green + 60)) ] && [ "$red" -gt $((blue + 60)) ]
+  [ "${red:-0}" -gt $((${green:-0} + 60)) ] && [ "${red:-0}" -gt $((${blue:-0} + 60)) ]
 }
 # Clicks an entry of the Edit menu, this many pixels below the window's top.
 edit_menu_entry() {
@@ -272,6 +272,37 @@ menu_area_changed() {
 }
 menu_area_back() { ! menu_area_changed; }
 no_primary_button() { ! primary_button >/dev/null; }
+# The left edge, relative to the main window's, of the program's other visible
+# window: the open menu while these steps run.
+menu_left() {
+  local window left
+  for window in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [ "$window" != "$main" ] || continue
+    left=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^X=//p')
+    [ -n "$left" ] && { echo $((left - X)); return 0; }
+  done
+  return 1
+}
+# Opens the menu whose title has this letter with Alt and the letter, and
+# checks that the menu shown is the one whose left edge was seen at LEFT:
+# blind arrows and Return in another menu could pick Quit. Keys sent while the
+# menu bar is still leaving its keyboard mode can open a neighbour; the keys
+# are then sent again.
+open_menu() {
+  local letter=$1 left=$2 shown
+  for _ in 1 2 3; do
+    remember_menu_area
+    xdotool windowfocus --sync "$main"
+    xdotool key "alt+$letter"
+    wait_for "Alt+$letter opens no menu" menu_area_changed
+    shown=$(menu_left || true)
+    [ "$shown" = "$left" ] && return 0
+    echo "Alt+$letter showed a menu at ${shown:-no place}, not at $left: again" >&2
+    xdotool key Escape Escape
+    wait_for "Escape leaves the menu open" menu_area_back
+  done
+  fail "Alt+$letter opens another menu"
+}
 about_closed() { ! xdotool search --onlyvisible --name '.*' 2>/dev/null | grep -qx "$1"; }
 
 # The terms come first, under their title in that language.
@@ -286,7 +317,9 @@ small_screen_start() {
   [ "$X" -ge 0 ] && [ "$Y" -ge 32 ] && [ $((X + WIDTH)) -le 1366 ] && [ $((Y + HEIGHT)) -le 768 ] ||
     fail "the first window lies at $X,$Y ${WIDTH}x$HEIGHT, outside the free area 0,32 1366x736"
   shot "small_${language}_window"
-  local letter
+  # Each menu opens under its own title: left to right in the order of the letters.
+  local letter left previous=-1
+  declare -A menu_at
   for letter in f e t h; do
     remember_menu_area
     xdotool windowfocus --sync "$main"
@@ -294,13 +327,14 @@ small_screen_start() {
     wait_for "Alt+$letter opens no menu" menu_area_changed
     sleep 0.3  # the menu's popup drawn whole
     shot "small_${language}_menu_$letter"
+    left=$(menu_left) || fail "Alt+$letter shows no menu window"
+    [ "$left" -gt "$previous" ] || fail "Alt+$letter opened a menu at $left, left of the one before ($previous)"
+    menu_at[$letter]=$left previous=$left
     xdotool key Escape
     wait_for "Escape leaves the menu open" menu_area_back
   done
   # The About window, from its menu by the keyboard: over the main window.
-  xdotool windowfocus --sync "$main"
-  xdotool key alt+h
-  wait_for "Alt+h opens no menu" menu_area_changed
+  open_menu h "${menu_at[h]}"
   xdotool key --delay 50 Down Down Down Down Down Down Down Down Down Down Down Down Return  # the last entry
   local about
   about=$(find_window ".*Audrel.*" "$main")
@@ -317,9 +351,7 @@ small_screen_start() {
   add_through_dialog "$inputs/long.mp4"
   wait_for "long.mp3 does not grow" grown "$out/long.mp3" 0
   # "Remove All" from its menu by the keyboard; Escape answers "Cancel".
-  xdotool windowfocus --sync "$main"
-  xdotool key alt+e
-  wait_for "Alt+e opens no menu" menu_area_changed
+  open_menu e "${menu_at[e]}"
   xdotool key --delay 50 Down Down Down Return  # the last entry
   wait_for "no question before removing all" primary_button
   shot "small_${language}_remove_all"
