@@ -34,11 +34,16 @@ endfunction()
 #
 # Makes one test executable per "<area>_test.cpp" file in the folder, so that a
 # failing area can be built and run on its own: the target <library>_<area>_test,
-# and <library>_tests builds every area of the library. Each discovered test
-# carries the labels <library> and <area>, plus any LABELS given for all of them.
+# and <library>_tests builds every area of the library. ctest runs each area as
+# one test, <library>.<area>, with the labels <library> and <area> plus any
+# LABELS given; its output lists every case, and a single case runs with
+# --gtest_filter. One process per area, not per case: a sanitized process
+# costs about half a second to start and end, over a thousand times a pass.
+# The areas named in PROCESS_PER_CASE test what a process does once (its log)
+# and run each case as a test of its own, <library>.<area>.<suite>.<case>.
 # DEPENDS names what the tests run besides themselves (tools), built with them.
 function(qm_add_gtest_dir library)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS;FIXTURES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS;FIXTURES;DEPENDS;PROCESS_PER_CASE" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
   foreach(source IN LISTS test_sources)
     qm_add_area_test(${library} ${source})
@@ -48,23 +53,32 @@ function(qm_add_gtest_dir library)
     endif()
     # Shared test helpers include as "support/...".
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/sdk/tests)
-    gtest_discover_tests(${target}
-      TEST_PREFIX "${library}.${area}."
-      TEST_LIST ${target}_TESTS
-      DISCOVERY_TIMEOUT 60)
-    # gtest_discover_tests flattens list-valued PROPERTIES, so labels and the
-    # environment are set by a script that ctest reads after the discovered list.
     set(labels ${library} ${area} ${ARG_LABELS})
-    set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
-    file(WRITE ${properties_file}
-      "if(${target}_TESTS)\n"
-      "  set_tests_properties(\${${target}_TESTS} PROPERTIES\n"
-      "    LABELS \"${labels}\"\n"
-      "    ENVIRONMENT \"${QM_TEST_ENVIRONMENT}\"\n"
-      "    FIXTURES_REQUIRED \"${ARG_FIXTURES}\"\n"
-      "    TIMEOUT 300)\n"
-      "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
+    if(area IN_LIST ARG_PROCESS_PER_CASE)
+      gtest_discover_tests(${target}
+        TEST_PREFIX "${library}.${area}."
+        TEST_LIST ${target}_TESTS
+        DISCOVERY_TIMEOUT 60)
+      # gtest_discover_tests flattens list-valued PROPERTIES, so labels and the
+      # environment are set by a script that ctest reads after the discovered list.
+      set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
+      file(WRITE ${properties_file}
+        "if(${target}_TESTS)\n"
+        "  set_tests_properties(\${${target}_TESTS} PROPERTIES\n"
+        "    LABELS \"${labels}\"\n"
+        "    ENVIRONMENT \"${QM_TEST_ENVIRONMENT}\"\n"
+        "    FIXTURES_REQUIRED \"${ARG_FIXTURES}\"\n"
+        "    TIMEOUT 300)\n"
+        "endif()\n")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
+    else()
+      add_test(NAME ${library}.${area} COMMAND ${target})
+      set_tests_properties(${library}.${area} PROPERTIES
+        LABELS "${labels}"
+        ENVIRONMENT "${QM_TEST_ENVIRONMENT}"
+        FIXTURES_REQUIRED "${ARG_FIXTURES}"
+        TIMEOUT 900)
+    endif()
   endforeach()
 endfunction()
 
