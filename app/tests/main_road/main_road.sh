@@ -283,6 +283,13 @@ menu_left() {
   done
   return 1
 }
+# Presses Alt and this letter in the main window, and waits for a menu to show.
+alt_letter() {
+  remember_menu_area
+  xdotool windowfocus --sync "$main"
+  xdotool key "alt+$1"
+  wait_for "Alt+$1 opens no menu" menu_area_changed
+}
 # Opens the menu whose title has this letter with Alt and the letter, and
 # checks that the menu shown is the one whose left edge was seen at LEFT:
 # blind arrows and Return in another menu could pick Quit. Keys sent while the
@@ -291,10 +298,7 @@ menu_left() {
 open_menu() {
   local letter=$1 left=$2 shown
   for _ in 1 2 3; do
-    remember_menu_area
-    xdotool windowfocus --sync "$main"
-    xdotool key "alt+$letter"
-    wait_for "Alt+$letter opens no menu" menu_area_changed
+    alt_letter "$letter"
     shown=$(menu_left || true)
     [ "$shown" = "$left" ] && return 0
     echo "Alt+$letter showed a menu at ${shown:-no place}, not at $left: again" >&2
@@ -321,10 +325,7 @@ small_screen_start() {
   local letter left previous=-1
   declare -A menu_at
   for letter in f e t h; do
-    remember_menu_area
-    xdotool windowfocus --sync "$main"
-    xdotool key "alt+$letter"
-    wait_for "Alt+$letter opens no menu" menu_area_changed
+    alt_letter "$letter"
     sleep 0.3  # the menu's popup drawn whole
     shot "small_${language}_menu_$letter"
     left=$(menu_left) || fail "Alt+$letter shows no menu window"
