@@ -29,38 +29,83 @@ function(qm_add_area_test library source)
   set(target ${test_target} PARENT_SCOPE)
 endfunction()
 
-# qm_add_gtest_dir(<library> DIR <folder> LIBS <targets...> [LABELS <extra...>]
-#                  [FIXTURES <ctest fixtures required...>] [DEPENDS <targets...>])
-#
-# Makes one test executable per "<area>_test.cpp" file in the folder, so that a
-# failing area can be built and run on its own: the target <library>_<area>_test,
-# and <library>_tests builds every area of the library. ctest runs each area as
-# one test, <library>.<area>, with the labels <library> and <area> plus any
-# LABELS given; its output lists every case, and a single case runs with
-# --gtest_filter. One process per area, not per case: a sanitized process
-# costs about half a second to start and end, over a thousand times a pass.
-# The areas named in PROCESS_PER_CASE test what a process does once (its log)
-# and run each case as a test of its own, <library>.<area>.<suite>.<case>.
-# DEPENDS names what the tests run besides themselves (tools), built with them.
-function(qm_add_gtest_dir library)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS;FIXTURES;DEPENDS;PROCESS_PER_CASE" ${ARGN})
-  file(GLOB test_sources CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
-  foreach(source IN LISTS test_sources)
-    qm_add_area_test(${library} ${source})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-    if(ARG_DEPENDS)
-      add_dependencies(${target} ${ARG_DEPENDS})
+option(QM_UNITY_TESTS "Compile a library's gtest areas in batches, several files per unit" ON)
+set(QM_UNITY_BATCH_SIZE 8 CACHE STRING "Test files per unit when QM_UNITY_TESTS is on")
+
+# qm_unity_sources(<out> <folder> <sources...>) writes units that each include
+# up to QM_UNITY_BATCH_SIZE of the sources, into <folder>, and sets <out> to
+# them. Most of a test file's compile time goes into the same gtest, Boost.Asio
+# and Beast templates; a batch instantiates them once. The units include by
+# relative path, so their objects hold no path of the checkout (ccache shares
+# them between clones).
+function(qm_unity_sources out folder)
+  set(units "")
+  set(batch "")
+  set(in_batch 0)
+  list(LENGTH ARGN remaining)
+  foreach(source IN LISTS ARGN)
+    file(RELATIVE_PATH relative ${folder} ${source})
+    string(APPEND batch "#include \"${relative}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    math(EXPR remaining "${remaining} - 1")
+    if(in_batch EQUAL QM_UNITY_BATCH_SIZE OR remaining EQUAL 0)
+      list(LENGTH units index)
+      set(unit ${folder}/unit_${index}.cpp)
+      file(CONFIGURE OUTPUT ${unit} CONTENT "${batch}" @ONLY)
+      list(APPEND units ${unit})
+      set(batch "")
+      set(in_batch 0)
     endif()
-    # Shared test helpers include as "support/...".
-    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/sdk/tests)
-    set(labels ${library} ${area} ${ARG_LABELS})
-    if(area IN_LIST ARG_PROCESS_PER_CASE)
+  endforeach()
+  set(${out} ${units} PARENT_SCOPE)
+endfunction()
+
+# qm_add_gtest_dir(<library> DIR <folder> LIBS <targets...> [LABELS <extra...>]
+#                  [FIXTURES <ctest fixtures required...>] [DEPENDS <targets...>]
+#                  [PROCESS_PER_CASE <areas...>] [OWN_PROGRAM <areas...>]
+#                  [SOURCES <files...>])
+#
+# One test program, <library>_gtest, holds every "<area>_test.cpp" of the
+# folder (built by <library>_tests), so that a library's test files compile in
+# batches (QM_UNITY_TESTS) and link once. ctest runs each area as one test,
+# <library>.<area> (the program with --area=<area>), with the labels <library>
+# and <area> plus any LABELS given; its output lists every case, and a single
+# case runs with --gtest_filter. One process per area, not per case: a
+# sanitized process costs about half a second to start and end, over a
+# thousand times a pass. The areas named in PROCESS_PER_CASE test what a
+# process does once (its log): each is a program of its own,
+# <library>_<area>_test, and runs each case as a test of its own,
+# <library>.<area>.<suite>.<case>. The areas named in OWN_PROGRAM set something
+# for their whole process (a sanitizer's options) and are programs of their
+# own, <library>_<area>_test, each run as one test. DEPENDS names what the
+# tests run besides themselves (tools), built with them; SOURCES adds files
+# that every program of the folder needs besides its areas.
+function(qm_add_gtest_dir library)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS;FIXTURES;DEPENDS;PROCESS_PER_CASE;OWN_PROGRAM;SOURCES" ${ARGN})
+  file(GLOB test_sources CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
+  if(NOT TARGET ${library}_tests)
+    add_custom_target(${library}_tests)
+  endif()
+
+  set(area_sources "")
+  set(areas "")
+  foreach(source IN LISTS test_sources)
+    get_filename_component(area ${source} NAME_WE)
+    string(REGEX REPLACE "_test$" "" area ${area})
+    if(area IN_LIST ARG_OWN_PROGRAM)
+      qm_add_area_test(${library} ${source} ${ARG_SOURCES})
+      qm_link_gtest_program(${target} GTest::gtest_main)
+      qm_add_area_ctest(${library} ${area} ${target})
+    elseif(area IN_LIST ARG_PROCESS_PER_CASE)
+      qm_add_area_test(${library} ${source} ${ARG_SOURCES})
+      qm_link_gtest_program(${target} GTest::gtest_main)
       gtest_discover_tests(${target}
         TEST_PREFIX "${library}.${area}."
         TEST_LIST ${target}_TESTS
         DISCOVERY_TIMEOUT 60)
       # gtest_discover_tests flattens list-valued PROPERTIES, so labels and the
       # environment are set by a script that ctest reads after the discovered list.
+      set(labels ${library} ${area} ${ARG_LABELS})
       set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
       file(WRITE ${properties_file}
         "if(${target}_TESTS)\n"
@@ -72,15 +117,58 @@ function(qm_add_gtest_dir library)
         "endif()\n")
       set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
     else()
-      add_test(NAME ${library}.${area} COMMAND ${target})
-      set_tests_properties(${library}.${area} PROPERTIES
-        LABELS "${labels}"
-        ENVIRONMENT "${QM_TEST_ENVIRONMENT}"
-        FIXTURES_REQUIRED "${ARG_FIXTURES}"
-        TIMEOUT 900)
+      list(APPEND area_sources ${source})
+      list(APPEND areas ${area})
     endif()
   endforeach()
+  if(NOT areas)
+    return()
+  endif()
+
+  set(program ${library}_gtest)
+  if(QM_UNITY_TESTS)
+    qm_unity_sources(units ${CMAKE_CURRENT_BINARY_DIR}/${program}_units ${area_sources})
+    # The files themselves are listed for editors, compiled through the units.
+    set_source_files_properties(${area_sources} PROPERTIES HEADER_FILE_ONLY ON)
+    # GCC takes an included file for a header, and warns of every test class
+    # there whose fixture is in the file's anonymous namespace.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set_source_files_properties(${units} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
+  else()
+    set(units "")
+  endif()
+  add_executable(${program} ${units} ${area_sources} ${ARG_SOURCES}
+    ${PROJECT_SOURCE_DIR}/sdk/tests/support/gtest_area_main.cpp)
+  qm_link_gtest_program(${program})
+  add_dependencies(${library}_tests ${program})
+  foreach(area IN LISTS areas)
+    qm_add_area_ctest(${library} ${area} ${program} --area=${area})
+  endforeach()
 endfunction()
+
+# The test <library>.<area>: <command...>, with the caller's LABELS, FIXTURES
+# and environment.
+macro(qm_add_area_ctest library area)
+  add_test(NAME ${library}.${area} COMMAND ${ARGN})
+  set(area_labels ${library} ${area} ${ARG_LABELS})
+  set_tests_properties(${library}.${area} PROPERTIES
+    LABELS "${area_labels}"
+    ENVIRONMENT "${QM_TEST_ENVIRONMENT}"
+    FIXTURES_REQUIRED "${ARG_FIXTURES}"
+    TIMEOUT 900)
+endmacro()
+
+# What every gtest program of qm_add_gtest_dir links and sees (the caller's
+# ARG_LIBS and ARG_DEPENDS), besides <extra libraries...>.
+macro(qm_link_gtest_program program)
+  target_link_libraries(${program} PRIVATE ${ARG_LIBS} GTest::gtest ${ARGN} Threads::Threads)
+  if(ARG_DEPENDS)
+    add_dependencies(${program} ${ARG_DEPENDS})
+  endif()
+  # Shared test helpers include as "support/...".
+  target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/sdk/tests)
+endmacro()
 
 # Qt Test puts the build folder into every object that includes it, for a
 # lookup our tests do not use: without it the objects hold no path of their

@@ -89,8 +89,8 @@ if [ "${QM_SKIP_SANITIZERS:-0}" != 1 ]; then
   end_phase
 
   echo "== ThreadSanitizer: ${tsan_libraries[*]} ${tsan_media_areas[*]} ${tsan_converter_areas[*]}"
-  tsan_targets=("${tsan_libraries[@]/%/_tests}")
-  for area in "${tsan_media_areas[@]}"; do tsan_targets+=("media_${area}_test"); done
+  # The media areas are one program of the media library's tests.
+  tsan_targets=("${tsan_libraries[@]/%/_tests}" media_gtest)
   for area in "${tsan_converter_areas[@]}"; do tsan_targets+=("converter_${area}_test"); done
   for area in "${tsan_multimedia_areas[@]}"; do tsan_targets+=("multimedia_${area}_test"); done
   begin_phase "build (TSan)"

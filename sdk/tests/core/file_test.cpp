@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "core/log2.h"
-#include "boost_log_tsan_suppressions.h"
 #include "support/test_support.h"
 
 namespace fs = boost::filesystem;

@@ -20,7 +20,6 @@
 #include "core/base_logger.h"
 #include "core/log_aux.h"
 #include "core/logger.h"
-#include "boost_log_tsan_suppressions.h"
 #include "support/test_support.h"
 
 namespace fs = boost::filesystem;

@@ -15,6 +15,7 @@
 
 #include "core/md5.h"
 #include "http/detail/http_stream.h"
+#include "http_errors.h"
 #include "peers.h"
 #include "stream_calls.h"
 #include "support/test_support.h"
@@ -26,12 +27,10 @@ namespace http = boost::beast::http;
 
 namespace {
 
-const error_code kNeedBuffer = http::error::need_buffer;
-const error_code kEof = boost::asio::error::eof;
+using qmtest::kEof;
+using qmtest::kNeedBuffer;
 
-const qmtest::HttpPeers& peers() {
-    return qmtest::HttpPeers::get();
-}
+using qmtest::peers;
 
 class BodyReading : public ::testing::Test {
 protected:

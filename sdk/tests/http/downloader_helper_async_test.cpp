@@ -15,6 +15,7 @@
 #include "hostile_responses.h"
 #include "http/http_application_context.h"
 #include "http/http_error_categories.h"
+#include "http_errors.h"
 #include "io_wait.h"
 #include "peers.h"
 #include "support/waiting.h"
@@ -25,9 +26,7 @@ using boost::system::error_code;
 using quillmark::http::HttpApplicationContext;
 using quillmark::http::HttpDownloaderHelperAsync;
 
-const qmtest::HttpPeers& peers() {
-    return qmtest::HttpPeers::get();
-}
+using qmtest::peers;
 
 struct Outcome {
     bool ok = false;
@@ -56,9 +55,7 @@ Outcome fetch(HttpApplicationContext& context, const std::string& url) {
     return outcome;
 }
 
-error_code status(int code) {
-    return error_code(code, quillmark::http::get_http_error_category());
-}
+using qmtest::httpStatus;
 
 struct AsyncCase {
     const char* name;
@@ -80,7 +77,7 @@ std::vector<AsyncCase> asyncCases() {
         {"whole_body", [] { return peers().url("nginx", "https", "/hello.txt", peers().host_name("default")); },
          true, {}, false, 1},
         {"redirected", [] { return peers().url("nginx", "http", "/redirect/chain/3"); }, true, {}, false, 1},
-        {"not_found_page", [] { return peers().url("nginx", "http", "/status/404"); }, true, status(404), false,
+        {"not_found_page", [] { return peers().url("nginx", "http", "/status/404"); }, true, httpStatus(404), false,
          1},
         {"refused", [] { return qmtest::closedPortUrl(); }, false, boost::asio::error::connection_refused, true, 0},
         {"reset_after_200", brokenAfterOk, false, {}, true, -1},

@@ -30,9 +30,7 @@ using quillmark::http::HttpDownloaderHelper;
 using quillmark::http::HttpHeaders;
 using quillmark::http::HttpSimpleRequest;
 
-const qmtest::HttpPeers& peers() {
-    return qmtest::HttpPeers::get();
-}
+using qmtest::peers;
 
 HttpDownloaderHelper plainHelper() {
     return HttpDownloaderHelper(boost::make_shared<HttpConnectionSettings>(), HttpHeaders(), {});

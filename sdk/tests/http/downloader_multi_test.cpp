@@ -44,9 +44,7 @@ using qmtest::SequencePeer;
 using qmtest::SequenceReply;
 namespace fs = boost::filesystem;
 
-const qmtest::HttpPeers& peers() {
-    return qmtest::HttpPeers::get();
-}
+using qmtest::peers;
 
 // The file events and progress calls of one download, as its callbacks saw them.
 class Record {
@@ -156,8 +154,8 @@ std::string partial(unsigned long long first, unsigned long long last, unsigned 
                     peers().pattern(first, last - first + 1), last - first + 1);
 }
 
-struct Download {
-    Download(const std::string& url, boost::shared_ptr<OutputStream> sink, unsigned long long offset = 0,
+struct MultiDownload {
+    MultiDownload(const std::string& url, boost::shared_ptr<OutputStream> sink, unsigned long long offset = 0,
              unsigned long long length = MaxUint64, std::int64_t readTimeoutMs = 0)
         : context({}) {
         if (readTimeoutMs)
@@ -174,7 +172,7 @@ struct Download {
 TEST(DownloaderMulti, AWholeAnswerCompletesAtItsEndWithoutARange) {
     SequencePeer peer({{response("200 OK", "", peers().pattern(0, 900), 900)}});
     const auto sink = boost::make_shared<TextSink>();
-    Download download(peer.url(), sink);
+    MultiDownload download(peer.url(), sink);
     EXPECT_EQ(download.record.ended(), (Events{Started, Completed}));
     EXPECT_EQ(peer.field("Range"), std::vector<std::string>{""});
     EXPECT_TRUE(sink->text() == peers().pattern(0, 900));
@@ -215,7 +213,7 @@ TEST(DownloaderMulti, ABrokenTransferGoesOnFromTheFirstMissingByte) {
         SCOPED_TRACE(c.name);
         SequencePeer peer(c.replies);
         const auto sink = boost::make_shared<TextSink>();
-        Download download(peer.url(), sink, 0, MaxUint64, c.readTimeoutMs);
+        MultiDownload download(peer.url(), sink, 0, MaxUint64, c.readTimeoutMs);
         EXPECT_EQ(download.record.ended(), (Events{Started, Completed}));
         EXPECT_EQ(peer.field("Range"), c.ranges);
         EXPECT_TRUE(sink->text() == peers().pattern(0, 900));
@@ -249,7 +247,7 @@ TEST(DownloaderMulti, AFiniteLengthGoesInChunks) {
         }
         SequencePeer peer(replies);
         const auto sink = boost::make_shared<TextSink>();
-        Download download(peer.url(), sink, 0, c.length);
+        MultiDownload download(peer.url(), sink, 0, c.length);
         EXPECT_EQ(download.record.ended(), (Events{Started, Completed}));
         EXPECT_EQ(peer.field("Range"), asked);
         EXPECT_TRUE(sink->text() == peers().pattern(0, c.size));
@@ -284,7 +282,7 @@ TEST(DownloaderMulti, RefusedAnswersEndTheDownloadAndLeaveTheSinkAlone) {
         SequencePeer peer(c.replies);
         const auto sink = boost::make_shared<TextSink>();
         {
-            Download download(peer.url(), sink, c.offset);
+            MultiDownload download(peer.url(), sink, c.offset);
             EXPECT_EQ(download.record.ended(), c.events);
         }
         EXPECT_EQ(peer.heads().size(), c.requests);
@@ -296,7 +294,7 @@ TEST(DownloaderMulti, RefusedAnswersEndTheDownloadAndLeaveTheSinkAlone) {
 TEST(DownloaderMulti, TheWarningOfA416NamesTheLastValidRange) {
     Warnings warnings;
     SequencePeer peer({{partial(0, 399, 900)}, {response("416 Range Not Satisfiable", "", "", 0)}});
-    Download download(peer.url(), boost::make_shared<TextSink>(), 0, 399);
+    MultiDownload download(peer.url(), boost::make_shared<TextSink>(), 0, 399);
     EXPECT_EQ(download.record.ended(), (Events{Started, Completed}));
     EXPECT_NE(warnings.text().find(":416(Range Not Satisfiable)"), std::string::npos) << warnings.text();
     EXPECT_NE(warnings.text().find("start pos: 400; end pos 899\nlast valid range: 0-399 / 900"), std::string::npos)
@@ -311,7 +309,7 @@ public:
 
 TEST(DownloaderMulti, AShortWriteIsWriteFailed) {
     SequencePeer peer({{response("200 OK", "", peers().pattern(0, 900), 900)}});
-    Download download(peer.url(), boost::make_shared<HalfSink>());
+    MultiDownload download(peer.url(), boost::make_shared<HalfSink>());
     EXPECT_EQ(download.record.ended(), (Events{Started, WriteFailed}));
     EXPECT_EQ(peer.heads().size(), 1u);
 }
@@ -322,7 +320,7 @@ std::string slowUrl() {
 
 TEST(DownloaderMulti, PauseAndResumeReportPausedAndStartedAgain) {
     const auto sink = boost::make_shared<TextSink>();
-    Download download(slowUrl(), sink);
+    MultiDownload download(slowUrl(), sink);
     download.record.waitForProgress();
     download.handle->Pause();
     download.record.waitForEvent(Paused);
@@ -335,7 +333,7 @@ TEST(DownloaderMulti, CancelOrReleaseDuringTheBodyReportsCancelledOnceAndWritesN
     for (const bool release : {false, true}) {
         SCOPED_TRACE(release ? "the handle is released" : "Cancel()");
         const auto sink = boost::make_shared<TextSink>();
-        auto download = std::make_unique<Download>(slowUrl(), sink);
+        auto download = std::make_unique<MultiDownload>(slowUrl(), sink);
         Record record = download->record;
         record.waitForProgress();
         if (release)
@@ -353,7 +351,7 @@ TEST(DownloaderMulti, CancelOrReleaseDuringTheBodyReportsCancelledOnceAndWritesN
 
 TEST(DownloaderMulti, CancelAfterTheEndReportsNothing) {
     SequencePeer peer({{response("200 OK", "", "abc", 3)}});
-    auto download = std::make_unique<Download>(peer.url(), boost::make_shared<TextSink>());
+    auto download = std::make_unique<MultiDownload>(peer.url(), boost::make_shared<TextSink>());
     Record record = download->record;
     EXPECT_EQ(record.ended(), (Events{Started, Completed}));
     download->handle->Cancel();
@@ -406,7 +404,7 @@ TEST(DownloaderMulti, ALargeFileSurvivesAConnectionDroppedEvery3MiB) {
     const auto hashed = quillmark::HashOutputStream::createMd5HashStream(
         quillmark::http::CreateFileStream((dir.path() / "update.bin").string(), 0));
     const std::string relay = "/relay/3145728/" + std::to_string(peers().port("nginx", "http"));
-    Download download(peers().url("scripted", "http", relay + path), hashed);
+    MultiDownload download(peers().url("scripted", "http", relay + path), hashed);
     EXPECT_EQ(download.record.ended(), (Events{Started, Completed}));
     hashed->close();
     EXPECT_EQ(md5Of(hashed->hash()), peers().file_md5(path.substr(1)));
@@ -433,7 +431,7 @@ TEST(DownloaderMulti, AServerWithoutRangesGivesAWholeFileOrACleanFailure) {
         qmtest::TempDir dir;
         const fs::path file = dir.path() / "update.bin";
         const std::string relay = "/relay/3145728/" + std::to_string(peers().port("http_server", "http"));
-        Download download(drops ? peers().url("scripted", "http", relay + path) : peers().url("http_server", "http", path),
+        MultiDownload download(drops ? peers().url("scripted", "http", relay + path) : peers().url("http_server", "http", path),
                           quillmark::http::CreateFileStream(file.string(), 0));
         EXPECT_EQ(download.record.ended(), drops ? (Events{Started, Failed}) : (Events{Started, Completed}));
         download.handle.reset();
@@ -464,7 +462,7 @@ TEST(DownloaderMulti, MemoryStaysFlatOverA200MiBDownloadToAFile) {
     qmtest::TempDir dir;
     const long before = peakResidentKiB();
     {
-        Download download(peers().url("nginx", "http", "/" + name),
+        MultiDownload download(peers().url("nginx", "http", "/" + name),
                           quillmark::http::CreateFileStream((dir.path() / "big.bin").string(), 0));
         EXPECT_EQ(download.record.ended(), (Events{Started, Completed}));
     }

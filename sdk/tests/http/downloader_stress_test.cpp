@@ -116,8 +116,9 @@ TEST(DownloaderStress, RandomPauseResumeCancelFromFourThreads) {
         std::size_t finishedCount = 0;
         for (const auto& [event, at] : t.events) {
             finishedCount += event == Event::Finished;
-            if (event == Event::Resumed && t.cancelReturned != 0)
+            if (event == Event::Resumed && t.cancelReturned != 0) {
                 EXPECT_LT(at, t.cancelReturned) << "download " << i << ": Resumed after a Cancel";
+            }
         }
         EXPECT_EQ(finishedCount, 1u) << "download " << i;
     }

@@ -31,7 +31,7 @@
 #include "encoder.h"
 #include "gated_peer.h"
 #include "http/http_error_categories.h"
-#include "loopback_names.h"
+#include "http_errors.h"
 #include "peers.h"
 #include "support/test_support.h"
 
@@ -45,17 +45,13 @@ using qmtest::Download;
 using qmtest::HttpPeers;
 using Event = quillmark::http::HttpDownloaderEvent;
 
-const HttpPeers& peers() {
-    return HttpPeers::get();
-}
+using qmtest::peers;
 
 std::string staticFile(const std::string& path) {
     return qmtest::read_file(peers().static_dir() + "/" + path);
 }
 
-error_code httpStatus(int status) {
-    return error_code(status, get_http_error_category());
-}
+using qmtest::httpStatus;
 
 // A raw response of the scripted peer with a body and the given extra header lines.
 std::string scenario(const std::string& name, const std::string& headers, const std::string& body) {
@@ -172,13 +168,13 @@ std::vector<StatusCase> statusCases() {
 
 INSTANTIATE_TEST_SUITE_P(Peers, DownloaderStatus, ::testing::ValuesIn(statusCases()));
 
-struct CodingCase {
+struct DownloadCoding {
     const char* name;
     const char* header;
     std::vector<std::string> applied;
 };
 
-class DownloaderCodings : public DownloaderTest, public ::testing::WithParamInterface<CodingCase> {};
+class DownloaderCodings : public DownloaderTest, public ::testing::WithParamInterface<DownloadCoding> {};
 
 TEST_P(DownloaderCodings, EncodedBodiesArriveDecoded) {
     const std::string plain = staticFile("text/lines.txt");
@@ -192,12 +188,12 @@ TEST_P(DownloaderCodings, EncodedBodiesArriveDecoded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, DownloaderCodings,
-                         ::testing::Values(CodingCase{"gzip", "gzip", {"gzip"}},
-                                           CodingCase{"x_gzip", "x-gzip", {"gzip"}},
-                                           CodingCase{"deflate", "deflate", {"zlib"}},
-                                           CodingCase{"stacked", "deflate, gzip", {"zlib", "gzip"}},
-                                           CodingCase{"capitals", "GZIP, Identity", {"gzip"}}),
-                         [](const ::testing::TestParamInfo<CodingCase>& info) { return std::string(info.param.name); });
+                         ::testing::Values(DownloadCoding{"gzip", "gzip", {"gzip"}},
+                                           DownloadCoding{"x_gzip", "x-gzip", {"gzip"}},
+                                           DownloadCoding{"deflate", "deflate", {"zlib"}},
+                                           DownloadCoding{"stacked", "deflate, gzip", {"zlib", "gzip"}},
+                                           DownloadCoding{"capitals", "GZIP, Identity", {"gzip"}}),
+                         [](const ::testing::TestParamInfo<DownloadCoding>& info) { return std::string(info.param.name); });
 
 // nginx compresses text on the fly for the "gzip, deflate" the client offers.
 TEST_F(DownloaderTest, GzipOnTheFlyFromNginx) {

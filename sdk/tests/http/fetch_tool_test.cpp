@@ -14,9 +14,7 @@
 
 namespace {
 
-const qmtest::HttpPeers& peers() {
-    return qmtest::HttpPeers::get();
-}
+using qmtest::peers;
 
 std::string fetch(const std::string& arguments) {
     return qmtest::quoted(qmtest::tool("http_fetch")) + " " + arguments;

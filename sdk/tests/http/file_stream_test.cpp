@@ -12,15 +12,15 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include "http_errors.h"
 #include "support/test_support.h"
 
-using quillmark::http::detail::FileStream;
 using boost::system::error_code;
 
 namespace {
 
-const error_code kEof = boost::asio::error::eof;
-const error_code kNeedBuffer = boost::beast::http::error::need_buffer;
+using qmtest::kEof;
+using qmtest::kNeedBuffer;
 const error_code kNotConnected = boost::asio::error::not_connected;
 const error_code kNoSuchFile = boost::system::errc::make_error_code(boost::system::errc::no_such_file_or_directory);
 
@@ -33,7 +33,9 @@ struct ReadResult {
 // runs inside the call that started it.
 class Driver {
 public:
-    Driver() : stream_(boost::make_shared<FileStream>(io_)) {}
+    using Stream = quillmark::http::detail::FileStream;
+
+    Driver() : stream_(boost::make_shared<Stream>(io_)) {}
 
     error_code open(const std::string& path) {
         error_code result;
@@ -69,7 +71,7 @@ public:
         return result;
     }
 
-    FileStream& stream() { return *stream_; }
+    Stream& stream() { return *stream_; }
 
 private:
     template <class Initiate>
@@ -82,7 +84,7 @@ private:
     }
 
     boost::asio::io_context io_;
-    boost::shared_ptr<FileStream> stream_;
+    boost::shared_ptr<Stream> stream_;
 };
 
 std::string bytesOf(std::size_t size) {

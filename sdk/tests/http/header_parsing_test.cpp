@@ -19,7 +19,7 @@ namespace {
 
 using CookieMap = std::map<std::string, std::string>;
 
-CookieMap sorted(const HttpCookies& cookies) {
+CookieMap cookieMap(const HttpCookies& cookies) {
     return {cookies.begin(), cookies.end()};
 }
 
@@ -139,7 +139,7 @@ TEST(HeaderParsing, ExtractHttpCookies) {
         {"", {}, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.cookies, sorted(ExtractHttpCookies(c.text))) << c.text;
+        EXPECT_EQ(c.cookies, cookieMap(ExtractHttpCookies(c.text))) << c.text;
         EXPECT_EQ(c.first, ExtractHttpCookie(c.text)) << c.text;
     }
 }
@@ -167,9 +167,9 @@ TEST(HeaderParsing, ParseHttpCookiesLetsTheLongestValueWin) {
         for (const auto& [name, value] : c.before)
             cookies.SetCookie(name, value);
         ParseHttpCookies(c.headers, cookies);
-        EXPECT_EQ(c.after, sorted(cookies)) << c.name;
+        EXPECT_EQ(c.after, cookieMap(cookies)) << c.name;
         if (c.before.empty()) {
-            EXPECT_EQ(c.after, sorted(ParseHttpCookies(c.headers))) << c.name;
+            EXPECT_EQ(c.after, cookieMap(ParseHttpCookies(c.headers))) << c.name;
         }
     }
 }
@@ -246,7 +246,7 @@ TEST(HeaderParsing, ScannersMatchTheReferencePatterns) {
 
         ASSERT_EQ(qmtest::referenceHeaderFields(text), fields(ParseHttpHeaders(text))) << testing::PrintToString(text);
 
-        ASSERT_EQ(sorted(qmtest::referenceCookies(text)), sorted(ExtractHttpCookies(text)))
+        ASSERT_EQ(cookieMap(qmtest::referenceCookies(text)), cookieMap(ExtractHttpCookies(text)))
             << testing::PrintToString(text);
         ASSERT_TRUE(qmtest::sameRange(qmtest::referenceContentRange(text), ExtractHttpContentRange(text)))
             << testing::PrintToString(text);

@@ -27,9 +27,7 @@ namespace http = boost::beast::http;
 
 namespace {
 
-const qmtest::HttpPeers& peers() {
-    return qmtest::HttpPeers::get();
-}
+using qmtest::peers;
 
 class HttpStreamTest : public ::testing::Test {
 protected:

@@ -14,7 +14,6 @@
 
 #include "capture_peer.h"
 #include "http/detail/http_s_stream.h"
-#include "loopback_names.h"
 #include "peers.h"
 #include "stream_calls.h"
 #include "support/test_support.h"
@@ -26,9 +25,7 @@ namespace http = boost::beast::http;
 
 namespace {
 
-const qmtest::HttpPeers& peers() {
-    return qmtest::HttpPeers::get();
-}
+using qmtest::peers;
 
 class HttpsStream : public ::testing::Test {
 protected:

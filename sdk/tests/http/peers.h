@@ -132,4 +132,10 @@ private:
     nlohmann::json json_;
 };
 
+// The peers of this test run (the fixture http_peers started them).
+inline const HttpPeers& peers()
+{
+    return HttpPeers::get();
+}
+
 }  // namespace qmtest

@@ -15,9 +15,9 @@
 #include "http/detail/http_s_stream.h"
 #include "http/detail/http_stream.h"
 #include "http/http_error_categories.h"
+#include "http_errors.h"
 #include "http/proxy_type.h"
 #include "log_records.h"
-#include "loopback_names.h"
 #include "scripted_proxy.h"
 #include "stream_calls.h"
 
@@ -52,9 +52,7 @@ error_code socks5(int code) {
     return {code, quillmark::http::error::get_socks5_error_category()};
 }
 
-error_code httpStatus(int status) {
-    return {status, quillmark::http::get_http_error_category()};
-}
+using qmtest::httpStatus;
 
 OptionsTree proxyOptions(ProxyType type, const ScriptedProxy& proxy, const std::string& host,
                          const std::string& service, const std::string& user = "",
@@ -74,15 +72,15 @@ OptionsTree proxyOptions(ProxyType type, const ScriptedProxy& proxy, const std::
     return options;
 }
 
-struct Outcome {
+struct ProxiedRun {
     error_code ec;
     std::string body;      // read only after a successful open
     std::string received;  // all the client sent the proxy
 };
 
 template <class Stream>
-Outcome run(qmtest::StreamThread& thread, const OptionsTree& options, ScriptedProxy& proxy) {
-    Outcome outcome;
+ProxiedRun run(qmtest::StreamThread& thread, const OptionsTree& options, ScriptedProxy& proxy) {
+    ProxiedRun outcome;
     {
         auto stream = Stream::make(thread.io(), options);
         outcome.ec = qmtest::open(thread, stream, options);

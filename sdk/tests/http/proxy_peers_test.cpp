@@ -13,7 +13,6 @@
 #include "http/detail/http_stream.h"
 #include "http/http_error_categories.h"
 #include "http/proxy_type.h"
-#include "loopback_names.h"
 #include "peers.h"
 #include "stream_calls.h"
 #include "support/test_support.h"
@@ -27,9 +26,7 @@ using quillmark::http::detail::HttpStream;
 
 namespace {
 
-const qmtest::HttpPeers& peers() {
-    return qmtest::HttpPeers::get();
-}
+using qmtest::peers;
 
 const char kFile[] = "/pattern/100000.bin";
 

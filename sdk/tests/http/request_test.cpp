@@ -15,6 +15,7 @@
 #include "closed_port.h"
 #include "http/http_connection_settings.h"
 #include "http/http_error_categories.h"
+#include "http_errors.h"
 #include "log_records.h"
 #include "peers.h"
 
@@ -26,9 +27,7 @@ using quillmark::http::HttpHeaders;
 using quillmark::http::HttpRequest;
 using verb = boost::beast::http::verb;
 
-const qmtest::HttpPeers& peers() {
-    return qmtest::HttpPeers::get();
-}
+using qmtest::peers;
 
 const std::string kBody(100000, 'b');
 
@@ -53,9 +52,7 @@ struct RequestCase {
     bool partial;
 };
 
-error_code status(int code) {
-    return error_code(code, quillmark::http::get_http_error_category());
-}
+using qmtest::httpStatus;
 
 std::vector<RequestCase> requestCases() {
     const auto hello = [] { return peers().url("nginx", "http", "/hello.txt"); };
@@ -70,8 +67,8 @@ std::vector<RequestCase> requestCases() {
         {"whole_body", hello, verb::get, true, false, none, false, "hello, world\n", false},
         {"head", hello, verb::head, true, false, none, false, "", false},
         {"headers_only", hello, verb::get, true, true, none, false, "", false},
-        {"status_stops_at_header", missing, verb::get, true, false, status(404), false, "", false},
-        {"status_with_error_page", missing, verb::get, false, false, status(404), false, nullptr, false},
+        {"status_stops_at_header", missing, verb::get, true, false, httpStatus(404), false, "", false},
+        {"status_with_error_page", missing, verb::get, false, false, httpStatus(404), false, nullptr, false},
         {"reset_after_200", reset, verb::get, true, false, none, true, nullptr, true},
         {"cut_after_200", cut, verb::get, true, false, none, true, nullptr, true},
         {"stall_after_200", stall, verb::get, true, false, boost::asio::error::timed_out, false, nullptr, true},

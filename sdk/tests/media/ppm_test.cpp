@@ -44,7 +44,7 @@ typedef common_media_packet2_t<quillmark::Allocator::DefaultArrayAllocator<unsig
 
 // An RGB24 picture whose bytes count up from `first`, row after row; rows
 // are `line_size` bytes apart (padding bytes are 0xEE).
-video_data_ptr rgb_picture(int width, int height, int line_size = 0, uint8_t first = 1) {
+video_data_ptr counting_rgb_picture(int width, int height, int line_size = 0, uint8_t first = 1) {
     if (line_size == 0)
         line_size = width * 3;
     AVFramePtr frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
@@ -132,7 +132,7 @@ class PpmImage : public testing::TestWithParam<ImageCase> {};
 
 TEST_P(PpmImage, HoldsTheHeaderAndTheRowsWithoutPadding) {
     const ImageCase& c = GetParam();
-    const video_data_ptr picture = rgb_picture(c.width, c.height, c.line_size);
+    const video_data_ptr picture = counting_rgb_picture(c.width, c.height, c.line_size);
     EXPECT_EQ(encode_one(picture, parse_parameters(c.parameters)), c.expected);
 }
 
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
 
 TEST(PpmEncoder, PlainTextLinesStayWithinSeventyCharacters) {
-    const video_data_ptr picture = rgb_picture(40, 2, 0, 200);  // three-digit samples, wrapping at 255
+    const video_data_ptr picture = counting_rgb_picture(40, 2, 0, 200);  // three-digit samples, wrapping at 255
     const std::string image = encode_one(picture, media_settings::create()->set_param("format", "3"));
     for (const std::string& line : qmtest::split_lines(image))
         EXPECT_LE(line.size(), 70u);
@@ -168,8 +168,8 @@ TEST(PpmEncoder, QueuesOnePacketPerPictureAndNothingForAFlush) {
     EXPECT_EQ(encoder->get_private_data(), nullptr);
     EXPECT_FALSE(encoder->receive_packet());
 
-    encoder->send_video(rgb_picture(1, 1, 0, 10).get());
-    encoder->send_video(rgb_picture(1, 1, 0, 20).get());
+    encoder->send_video(counting_rgb_picture(1, 1, 0, 10).get());
+    encoder->send_video(counting_rgb_picture(1, 1, 0, 20).get());
     encoder->send_video(static_cast<const video_data*>(nullptr));
 
     const media_packet_ptr first = encoder->receive_packet();
@@ -183,9 +183,9 @@ TEST(PpmEncoder, QueuesOnePacketPerPictureAndNothingForAFlush) {
 
 TEST(PpmEncoder, APacketOutlivesTheEncoderAndTheNextImage) {
     video_encoder_queue_ptr encoder = ppm_encoder();
-    encoder->send_video(rgb_picture(2, 2, 0, 1).get());
+    encoder->send_video(counting_rgb_picture(2, 2, 0, 1).get());
     const media_packet_ptr small = encoder->receive_packet();
-    encoder->send_video(rgb_picture(4, 4, 0, 100).get());
+    encoder->send_video(counting_rgb_picture(4, 4, 0, 100).get());
     encoder.reset();
     EXPECT_EQ(payload(small), "P6\n2 2\n255\n" + bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
@@ -205,7 +205,7 @@ class PpmMisfit : public testing::TestWithParam<MisfitCase> {};
 TEST_P(PpmMisfit, IsRefusedBeforeAByteIsRead) {
     const MisfitCase& c = GetParam();
     video_encoder_queue_ptr encoder = ppm_encoder(parse_parameters(c.parameters));
-    const video_data_ptr picture = rgb_picture(c.width, c.height, c.line_size);
+    const video_data_ptr picture = counting_rgb_picture(c.width, c.height, c.line_size);
     EXPECT_THROW(encoder->send_video(picture.get()), errors::unexpected);
     EXPECT_FALSE(encoder->receive_packet());
 }
@@ -293,7 +293,7 @@ TEST_P(PpmFile, IsReadByFfmpegWithTheSizeAndPixelsGiven) {
     const FileCase& c = GetParam();
     qmtest::TempDir folder("qm-ppm");
     const fs::path file = folder.path() / "x.ppm";
-    const video_data_ptr picture = rgb_picture(c.width, c.height, c.width * 3 + 5, 7);
+    const video_data_ptr picture = counting_rgb_picture(c.width, c.height, c.width * 3 + 5, 7);
 
     video_encoder_queue_ptr encoder = ppm_encoder(media_settings::create()->set_param("format", c.format));
     const media_muxer_ptr muxer = media_muxer_creator::create("quillmark/ppm", file.string());

@@ -20,7 +20,6 @@ extern "C" {
 #include <libavutil/avutil.h>
 }
 
-#include "core/boost_log_tsan_suppressions.h"
 #include "core/controller.h"
 #include "core/media_settings.h"
 #include "ffmpeg/ff_remux.h"

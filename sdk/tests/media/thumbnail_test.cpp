@@ -46,7 +46,7 @@ const char* pixel_format_name(dt_pixel_format_t format) {
     }
 }
 
-struct picture_case {
+struct thumbnail_case {
     const char* file;
     int stream;
     dt_pixel_format_t format;
@@ -59,7 +59,7 @@ struct picture_case {
 };
 
 TEST(ReceiveThumbnail, GivesThePictureFfmpegExtractsAtTheSameMoment) {
-    const picture_case table[] = {
+    const thumbnail_case table[] = {
         {"thumb_1080p.mp4", -1, DT_PIX_FMT_RGB24, 160, 0, 160, 90, DT_PIX_FMT_RGB24, "the front end's thumbnail"},
         {"thumb_1080p.mp4", -1, DT_PIX_FMT_YUVJ420P, 320, 0, 320, 180, DT_PIX_FMT_YUVJ420P, "the cover picture"},
         {"thumb_1080p.mp4", -1, DT_PIX_FMT_RGB24, 100, 100, 100, 100, DT_PIX_FMT_RGB24, "both sides given"},
@@ -78,7 +78,7 @@ TEST(ReceiveThumbnail, GivesThePictureFfmpegExtractsAtTheSameMoment) {
         {"vp8_vorbis.webm", -1, DT_PIX_FMT_RGB24, 160, 0, 160, 120, DT_PIX_FMT_RGB24,
          "no key frame after the middle: from the start"},
     };
-    for (const picture_case& test : table) {
+    for (const thumbnail_case& test : table) {
         SCOPED_TRACE(std::string(test.file) + " stream " + std::to_string(test.stream) + ": " + test.why);
         const video_data_ptr picture =
             media_file::receive_thumbnail(media_file::open(fixture(test.file)), test.stream, test.format,
@@ -112,7 +112,7 @@ TEST(ReceiveThumbnail, LongFileGivesItsMiddleNotItsStart) {
     EXPECT_LT(start, same_picture_db - 10);
 }
 
-struct failure_case {
+struct thumbnail_failure_case {
     const char* file;
     int stream;
     dt_pixel_format_t format;
@@ -122,7 +122,7 @@ struct failure_case {
 };
 
 TEST(ReceiveThumbnail, GivesNullAndOneLogLineWhenNoPictureCanBeMade) {
-    const failure_case table[] = {
+    const thumbnail_failure_case table[] = {
         {"tone.mp3", -1, DT_PIX_FMT_RGB24, 160, 0, "could't find video stream"},
         {"video_only.mp4", 1, DT_PIX_FMT_RGB24, 160, 0, "could't find video stream"},
         {"two_videos.mkv", 2, DT_PIX_FMT_RGB24, 160, 0, "could't find video stream"},
@@ -130,7 +130,7 @@ TEST(ReceiveThumbnail, GivesNullAndOneLogLineWhenNoPictureCanBeMade) {
         // A side scaled down to nothing.
         {"thumb_1080p.mp4", -1, DT_PIX_FMT_RGB24, 1, 0, "invalid thumbnail size"},
     };
-    for (const failure_case& test : table) {
+    for (const thumbnail_failure_case& test : table) {
         SCOPED_TRACE(std::string(test.file) + " stream " + std::to_string(test.stream) + " " +
                      std::to_string(test.width) + "x" + std::to_string(test.height));
         const media_handle_ptr handle = media_file::open(fixture(test.file));

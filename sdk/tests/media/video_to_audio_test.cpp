@@ -24,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include "conversion_support.h"
-#include "core/boost_log_tsan_suppressions.h"
 #include "core/controller.h"
 #include "core/media_settings.h"
 #include "core/thread_pool.h"

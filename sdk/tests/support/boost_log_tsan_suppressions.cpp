@@ -1,5 +1,4 @@
-#pragma once
-// For test programs that start the process log. Include in one file per program.
+// Linked into the test programs that start the process log.
 //
 // The system's Boost.Log is not built for ThreadSanitizer, so the reference
 // counting it does inside the library (a writer dropping its last reference to

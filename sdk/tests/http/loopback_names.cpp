@@ -1,8 +1,7 @@
-#pragma once
 // Makes every host name that ends in ".localhost" resolve to 127.0.0.1 in the
-// test program that includes this file (once), as systemd's resolver does, so
-// that the TLS tests can reach nginx's second virtual host by its own name.
-// Other names go to the system's resolver unchanged.
+// http test program, as systemd's resolver does, so that the TLS tests can
+// reach nginx's second virtual host by its own name. Other names go to the
+// system's resolver unchanged.
 
 #include <dlfcn.h>
 #include <netdb.h>
