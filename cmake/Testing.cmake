@@ -190,6 +190,18 @@ set(QM_QTEST_ENVIRONMENT ${QM_TEST_ENVIRONMENT} QT_QPA_PLATFORM=offscreen QT_QUI
 # (No ";" in the script: it would split the list.)
 set(QM_XVFB_RUN sh -c "command -v xvfb-run >/dev/null && exec xvfb-run -a -s '-screen 0 1280x1024x24' \"$@\" || exit 77" sh)
 
+# qm_add_qtest_helpers(<target> <headers...>) makes the object library that the
+# Qt test programs of a folder link: its helper headers, which may declare
+# QObjects, moc'd and compiled once for all of them rather than in each, and the
+# sanitizer suppressions. It brings Qt Test, and "support/..." under app/tests
+# (helpers shared by the Qt tests of every library).
+function(qm_add_qtest_helpers target)
+  add_library(${target} OBJECT ${ARGN} ${QM_QTEST_SUPPORT_SOURCES})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${target} PUBLIC Qt5::Test Threads::Threads)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/app/tests)
+endfunction()
+
 # qm_add_qtest_dir(<library> DIR <folder> LIBS <targets...> [LABELS <extra...>]
 #                  [SESSION_BUS <areas...>])
 #
@@ -201,14 +213,15 @@ set(QM_XVFB_RUN sh -c "command -v xvfb-run >/dev/null && exec xvfb-run -a -s '-s
 function(qm_add_qtest_dir library)
   cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS;SESSION_BUS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
-  # Shared helper headers may declare QObjects: every executable gets them for moc.
   file(GLOB test_headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+  set(helpers ${library}_qtest_helpers)
+  qm_add_qtest_helpers(${helpers} ${test_headers})
+  target_link_libraries(${helpers} PUBLIC ${ARG_LIBS})
+  target_include_directories(${helpers} PUBLIC ${ARG_DIR})
   foreach(source IN LISTS test_sources)
-    qm_add_area_test(${library} ${source} ${test_headers} ${QM_QTEST_SUPPORT_SOURCES})
+    qm_add_area_test(${library} ${source})
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt5::Test Threads::Threads)
-    # Helpers shared by the Qt tests of every library: "support/..." under app/tests.
-    target_include_directories(${target} PRIVATE ${ARG_DIR} ${PROJECT_SOURCE_DIR}/app/tests)
+    target_link_libraries(${target} PRIVATE ${helpers})
     if(area IN_LIST ARG_SESSION_BUS)
       add_test(NAME ${library}.${area} COMMAND dbus-run-session -- $<TARGET_FILE:${target}>)
     else()

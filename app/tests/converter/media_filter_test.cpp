@@ -25,7 +25,7 @@ private slots:
         m_filter.setSourceModel(m_model.get());
         m_tester = std::make_unique<QAbstractItemModelTester>(&m_filter,
                                                               QAbstractItemModelTester::FailureReportingMode::QtTest);
-        for (const QString& title : {"Holiday Clip", "holiday", "Hol", "two words", "Other"})
+        for (const char* title : {"Holiday Clip", "holiday", "Hol", "two words", "Other"})
             m_list.append(item(title));
         // A row that is not a media item.
         m_list.append(QSharedPointer<QObject>::create());
