@@ -32,32 +32,45 @@ endfunction()
 option(QM_UNITY_TESTS "Compile a library's gtest areas in batches, several files per unit" ON)
 set(QM_UNITY_BATCH_SIZE 8 CACHE STRING "Test files per unit when QM_UNITY_TESTS is on")
 
-# qm_unity_sources(<out> <folder> <sources...>) writes units that each include
-# up to QM_UNITY_BATCH_SIZE of the sources, into <folder>, and sets <out> to
-# them. Most of a test file's compile time goes into the same gtest, Boost.Asio
-# and Beast templates; a batch instantiates them once. The units include by
-# relative path, so their objects hold no path of the checkout (ccache shares
-# them between clones).
+# qm_unity_sources(<out> <folder> [PREAMBLE <text>] [BATCH <size>] <sources...>)
+# writes units that each include up to BATCH (default QM_UNITY_BATCH_SIZE) of the
+# sources, after PREAMBLE, into <folder>, and sets <out> to them. Most of a test
+# file's compile time goes into the same gtest, Qt, Boost.Asio and Beast
+# templates; a batch instantiates them once. The units include by relative
+# path, so their objects hold no path of the checkout (ccache shares them
+# between clones).
 function(qm_unity_sources out folder)
+  cmake_parse_arguments(UNITY "" "PREAMBLE;BATCH" "" ${ARGN})
+  if(NOT UNITY_BATCH)
+    set(UNITY_BATCH ${QM_UNITY_BATCH_SIZE})
+  endif()
   set(units "")
-  set(batch "")
+  set(batch "${UNITY_PREAMBLE}")
   set(in_batch 0)
-  list(LENGTH ARGN remaining)
-  foreach(source IN LISTS ARGN)
+  list(LENGTH UNITY_UNPARSED_ARGUMENTS remaining)
+  foreach(source IN LISTS UNITY_UNPARSED_ARGUMENTS)
     file(RELATIVE_PATH relative ${folder} ${source})
     string(APPEND batch "#include \"${relative}\"\n")
     math(EXPR in_batch "${in_batch} + 1")
     math(EXPR remaining "${remaining} - 1")
-    if(in_batch EQUAL QM_UNITY_BATCH_SIZE OR remaining EQUAL 0)
+    if(in_batch EQUAL UNITY_BATCH OR remaining EQUAL 0)
       list(LENGTH units index)
       set(unit ${folder}/unit_${index}.cpp)
       file(CONFIGURE OUTPUT ${unit} CONTENT "${batch}" @ONLY)
       list(APPEND units ${unit})
-      set(batch "")
+      set(batch "${UNITY_PREAMBLE}")
       set(in_batch 0)
     endif()
   endforeach()
   set(${out} ${units} PARENT_SCOPE)
+endfunction()
+
+# GCC takes an included file for a header, and warns of every test class
+# there whose fixture is in the file's anonymous namespace.
+function(qm_quiet_unity_units)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # qm_add_gtest_dir(<library> DIR <folder> LIBS <targets...> [LABELS <extra...>]
@@ -130,11 +143,7 @@ function(qm_add_gtest_dir library)
     qm_unity_sources(units ${CMAKE_CURRENT_BINARY_DIR}/${program}_units ${area_sources})
     # The files themselves are listed for editors, compiled through the units.
     set_source_files_properties(${area_sources} PROPERTIES HEADER_FILE_ONLY ON)
-    # GCC takes an included file for a header, and warns of every test class
-    # there whose fixture is in the file's anonymous namespace.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      set_source_files_properties(${units} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
-    endif()
+    qm_quiet_unity_units(${units})
   else()
     set(units "")
   endif()
@@ -203,37 +212,84 @@ function(qm_add_qtest_helpers target)
 endfunction()
 
 # qm_add_qtest_dir(<library> DIR <folder> LIBS <targets...> [LABELS <extra...>]
-#                  [SESSION_BUS <areas...>])
+#                  [SESSION_BUS <areas...>] [OWN_PROGRAM <areas...>])
 #
-# The Qt Test counterpart of qm_add_gtest_dir: one executable per
-# "<area>_test.cpp" (target <library>_<area>_test, built by <library>_tests), run
-# by ctest as the test <library>.<area> with the labels <library> and <area>.
+# The Qt Test counterpart of qm_add_gtest_dir: one program, <library>_qtest
+# (built by <library>_tests), holds the "<area>_test.cpp" files of the folder,
+# compiled in batches (support/qtest_area.h; with QM_UNITY_TESTS off, one file
+# to a unit), and ctest runs each area as the test <library>.<area> (the
+# program with --area=<area>) with the labels <library> and <area>. A file with
+# a main of its own, and the areas named in OWN_PROGRAM (which lay out a tree
+# around their program), are programs of their own, <library>_<area>_test.
 # Test classes live in the .cpp, so moc runs on the test files too. The areas
 # named in SESSION_BUS run on a private D-Bus session bus of their own.
 function(qm_add_qtest_dir library)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS;SESSION_BUS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS;SESSION_BUS;OWN_PROGRAM" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
   file(GLOB test_headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
   set(helpers ${library}_qtest_helpers)
   qm_add_qtest_helpers(${helpers} ${test_headers})
   target_link_libraries(${helpers} PUBLIC ${ARG_LIBS})
   target_include_directories(${helpers} PUBLIC ${ARG_DIR})
+
+  set(area_sources "")
+  set(areas "")
   foreach(source IN LISTS test_sources)
-    qm_add_area_test(${library} ${source})
-    set_target_properties(${target} PROPERTIES AUTOMOC ON)
-    target_link_libraries(${target} PRIVATE ${helpers})
-    if(area IN_LIST ARG_SESSION_BUS)
-      add_test(NAME ${library}.${area} COMMAND dbus-run-session -- $<TARGET_FILE:${target}>)
+    get_filename_component(area ${source} NAME_WE)
+    string(REGEX REPLACE "_test$" "" area ${area})
+    file(STRINGS ${source} own_main REGEX "^int main\\(")
+    if(own_main OR area IN_LIST ARG_OWN_PROGRAM)
+      qm_add_area_test(${library} ${source})
+      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+      target_link_libraries(${target} PRIVATE ${helpers})
+      qm_add_qtest_ctest(${library} ${area} $<TARGET_FILE:${target}>)
     else()
-      add_test(NAME ${library}.${area} COMMAND ${target})
+      list(APPEND area_sources ${source})
+      list(APPEND areas ${area})
     endif()
-    set(labels ${library} ${area} ${ARG_LABELS})
-    set_tests_properties(${library}.${area} PROPERTIES
-      LABELS "${labels}"
-      ENVIRONMENT "${QM_QTEST_ENVIRONMENT}"
-      TIMEOUT 300)
+  endforeach()
+  if(NOT areas)
+    return()
+  endif()
+
+  set(program ${library}_qtest)
+  if(NOT TARGET ${library}_tests)
+    add_custom_target(${library}_tests)
+  endif()
+  set(batch 1)
+  if(QM_UNITY_TESTS)
+    set(batch ${QM_UNITY_BATCH_SIZE})
+  endif()
+  qm_unity_sources(units ${CMAKE_CURRENT_BINARY_DIR}/${program}_units
+    PREAMBLE "#include \"support/qtest_area.h\"\n" BATCH ${batch} ${area_sources})
+  # Listed for moc and editors, compiled through the units.
+  set_source_files_properties(${area_sources} PROPERTIES HEADER_FILE_ONLY ON)
+  qm_quiet_unity_units(${units})
+  add_executable(${program} ${units} ${area_sources} ${PROJECT_SOURCE_DIR}/app/tests/support/qtest_area_main.cpp)
+  set_target_properties(${program} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${program} PRIVATE ${helpers})
+  # The command line it shares with the gtest programs (support/area_arguments.h).
+  target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/sdk/tests)
+  add_dependencies(${library}_tests ${program})
+  foreach(area IN LISTS areas)
+    qm_add_qtest_ctest(${library} ${area} $<TARGET_FILE:${program}> --area=${area})
   endforeach()
 endfunction()
+
+# The test <library>.<area>: <command...>, on a private session bus where the
+# caller's SESSION_BUS names the area.
+macro(qm_add_qtest_ctest library area)
+  if(${area} IN_LIST ARG_SESSION_BUS)
+    add_test(NAME ${library}.${area} COMMAND dbus-run-session -- ${ARGN})
+  else()
+    add_test(NAME ${library}.${area} COMMAND ${ARGN})
+  endif()
+  set(area_labels ${library} ${area} ${ARG_LABELS})
+  set_tests_properties(${library}.${area} PROPERTIES
+    LABELS "${area_labels}"
+    ENVIRONMENT "${QM_QTEST_ENVIRONMENT}"
+    TIMEOUT 300)
+endmacro()
 
 # qm_add_fuzz_target(<library> <target> SOURCES <files...> LIBS <targets...>
 #                    [INCLUDES <folders...>])

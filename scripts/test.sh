@@ -89,10 +89,8 @@ if [ "${QM_SKIP_SANITIZERS:-0}" != 1 ]; then
   end_phase
 
   echo "== ThreadSanitizer: ${tsan_libraries[*]} ${tsan_media_areas[*]} ${tsan_converter_areas[*]}"
-  # The media areas are one program of the media library's tests.
-  tsan_targets=("${tsan_libraries[@]/%/_tests}" media_gtest)
-  for area in "${tsan_converter_areas[@]}"; do tsan_targets+=("converter_${area}_test"); done
-  for area in "${tsan_multimedia_areas[@]}"; do tsan_targets+=("multimedia_${area}_test"); done
+  # Each library's areas are one program of its tests (media_gtest, converter_qtest, multimedia_qtest).
+  tsan_targets=("${tsan_libraries[@]/%/_tests}" media_gtest converter_qtest multimedia_qtest)
   begin_phase "build (TSan)"
   configure "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=thread
   build "$root/build-tsan" --target "${tsan_targets[@]}"

@@ -112,8 +112,11 @@ inline QString audioPayloadMd5(const QString& path) {
         .trimmed();
 }
 
+// How long, in milliseconds, a test waits for work of other threads and processes.
+constexpr int patience = 60000;
+
 // Runs the event loop until `done` holds, checked at each change of the
-// item's state; false when 60 s pass first.
+// item's state; false when `patience` passes first.
 inline bool waitForItem(ViewModel::MediaItem& item, const std::function<bool()>& done) {
     if (done())
         return true;
@@ -125,7 +128,7 @@ inline bool waitForItem(ViewModel::MediaItem& item, const std::function<bool()>&
         if (done())
             loop.quit();
     });
-    limit.start(60000);
+    limit.start(patience);
     loop.exec();
     return done();
 }

@@ -40,7 +40,7 @@ using ViewModel::MediaItem;
 
 namespace {
 
-constexpr int patience = 60000;
+using qmtest::patience;
 
 MediaItem* itemAt(Main& main, int row) {
     QAbstractItemModel* model = main.mediaItems();

@@ -18,11 +18,7 @@
 using Multimedia::AudioPlayer;
 using ViewModel::MediaItem;
 
-namespace {
-
-constexpr int patience = 60000;
-
-}  // namespace
+using qmtest::patience;
 
 class MediaItemPreviewTest : public QObject {
     Q_OBJECT

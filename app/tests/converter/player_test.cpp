@@ -25,7 +25,7 @@ using ViewModel::Player;
 
 namespace {
 
-constexpr int patience = 60000;
+using qmtest::patience;
 const QString rowNames = QStringLiteral("XYZ");
 
 // The list, its model and filter, the view model and the rows X, Y and Z put

@@ -36,13 +36,13 @@ using SoftwareUpdate::UpdateView;
 
 namespace {
 
-const QString appVersion = "3.0.1.936";
+const QString runningVersion = "3.0.1.936";
 const QString siteUrl = "https://example.org/audrel";
 const QString contactMail = "MAILTO:support@example.org";
 const QString failureSentence =
     "Please download and install it manually from our site or contact us via support@example.org.";
 
-QByteArray feed(const QString& items) {
+QByteArray feedOfItems(const QString& items) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<rss version=\"2.0\" xmlns:sparkle=\"https://quillmark.net/xml-namespaces/update\"><channel>"
            "<title>Audrel</title>" +
@@ -51,20 +51,20 @@ QByteArray feed(const QString& items) {
 
 // An update offered for download from `archive`.
 QByteArray update(const QString& version, const QString& archive) {
-    return feed(QString("<item><title>Audrel %1</title><description>notes %1</description>"
+    return feedOfItems(QString("<item><title>Audrel %1</title><description>notes %1</description>"
                         "<sparkle:version>%1</sparkle:version><enclosure url='%2'/></item>")
                     .arg(version, archive));
 }
 
 // An update the running version must fetch from its page by hand.
 QByteArray manualUpdate(const QString& link) {
-    return feed(QString("<item><title>Audrel 4</title><link>%1</link><description>big</description>"
+    return feedOfItems(QString("<item><title>Audrel 4</title><link>%1</link><description>big</description>"
                         "<sparkle:version>4.0</sparkle:version><enclosure url='http://127.0.0.1:1/4.zip' "
                         "sparkle:minimumApplicationVersion='3.2'/></item>")
                     .arg(link.toHtmlEscaped()));
 }
 
-const QByteArray nothingNewer = update(appVersion, "http://127.0.0.1:1/same.zip");
+const QByteArray nothingNewer = update(runningVersion, "http://127.0.0.1:1/same.zip");
 
 struct Box {
     QString title;
@@ -500,7 +500,7 @@ private slots:
 
 private:
     QSharedPointer<Manager> makeManager(const QString& appCast) {
-        return QSharedPointer<Manager>::create("audrel", "Audrel", appVersion, appCast, *m_context, m_pool);
+        return QSharedPointer<Manager>::create("audrel", "Audrel", runningVersion, appCast, *m_context, m_pool);
     }
 
     QTemporaryDir m_settingsFolder;

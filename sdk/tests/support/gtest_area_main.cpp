@@ -4,8 +4,9 @@
 // own. Any --gtest_filter narrows it further. Without --area, every case runs.
 #include <gtest/gtest.h>
 
+#include "support/area_arguments.h"
+
 #include <algorithm>
-#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -40,30 +41,10 @@ bool matchesFilter(const std::string& filter, const std::string& name) {
   return matchesAny(positive, name) && !matchesAny(negative, name);
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// Takes "--area=<name>" out of the arguments.
-std::string takeArea(int& argc, char** argv) {
-  static const char kFlag[] = "--area=";
-  std::string area;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], kFlag, sizeof kFlag - 1) == 0)
-      area = argv[i] + sizeof kFlag - 1;
-    else
-      argv[kept++] = argv[i];
-  }
-  argc = kept;
-  argv[argc] = nullptr;
-  return area;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string area = takeArea(argc, argv);
+  const std::string area = qmtest::takeArea(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   if (area.empty()) return RUN_ALL_TESTS();
 
@@ -78,12 +59,12 @@ int main(int argc, char** argv) {
       const testing::TestInfo& info = *suite.GetTestInfo(t);
       const std::string file = info.file();
       // A case outside every area's file would never run under ctest.
-      if (!endsWith(file, "_test.cpp")) {
+      if (!qmtest::endsWith(file, "_test.cpp")) {
         std::cerr << info.test_suite_name() << "." << info.name() << " is defined in " << file
                   << ", which is no area's file\n";
         return 1;
       }
-      if (!endsWith(file, areaFile)) continue;
+      if (!qmtest::endsWith(file, areaFile)) continue;
       ++inArea;
       const std::string name = std::string(info.test_suite_name()) + "." + info.name();
       if (matchesFilter(filter, name)) selected += name + ":";
