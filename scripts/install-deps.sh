@@ -30,7 +30,7 @@ packages=(
   iproute2  # base library: routes of the reachability test's private network
   libarchive-dev libminizip-dev 7zip zip unzip  # archive readers of the updater; 7zz/zip/unzip make and check test archives
   portaudio19-dev libasound2-plugins pulseaudio pulseaudio-utils  # preview player; its tests' private sound server and parec
-  desktop-file-utils xdotool x11-utils imagemagick  # installed tree's test and scripts/run.sh: the desktop entry's check, keys typed into the window, its icon, its screenshot
+  desktop-file-utils xdotool xclip x11-utils imagemagick  # installed tree's test and scripts/run.sh: the desktop entry's check, keys typed into the window (and the name typed, read back), its icon, its screenshot
   qttranslations5-l10n  # Qt's own catalogues (file dialogs), shipped beside the application's
   fonts-noto-cjk  # the interface in Japanese and Chinese (the language names too): without a CJK font they are boxes
 )

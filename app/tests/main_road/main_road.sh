@@ -7,7 +7,7 @@
 set -euo pipefail
 
 if [ "${1:-}" != --session ]; then
-  for tool in xvfb-run xdotool xwininfo dbus-run-session dbus-monitor pulseaudio parec pactl import convert ffmpeg ffprobe python3; do
+  for tool in xvfb-run xdotool xclip xwininfo dbus-run-session dbus-monitor pulseaudio parec pactl import convert ffmpeg ffprobe python3; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
   done
   export app=$1 drag_source=$2 fake_notifications=$3 fake_file_manager=$4 shots=$6

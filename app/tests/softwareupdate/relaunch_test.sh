@@ -15,7 +15,7 @@
 set -euo pipefail
 
 if [ "${1:-}" != --session ]; then
-  for tool in xvfb-run xdotool dbus-run-session import convert compare ffmpeg openssl zip 7zz python3; do
+  for tool in xvfb-run xdotool xclip dbus-run-session import convert compare ffmpeg openssl zip 7zz python3; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
   done
   cmake=$1 build=$(realpath "$2") bus_config=$3

@@ -84,6 +84,27 @@ inline std::string output_of(const std::string& command) {
     return result.out;
 }
 
+// Standard output of a command that reads `file` alone: asked once per program
+// when the file is a fixture, which no test changes (an oracle's answers about
+// the fixtures are asked again and again, each a process start).
+inline std::string output_about(const std::string& command, const boost::filesystem::path& file) {
+    const char* fixtures = std::getenv("QM_MEDIA_FIXTURES");
+    const std::string folder = fixtures ? std::string(fixtures) + "/" : std::string();
+    if (folder.empty() || file.string().compare(0, folder.size(), folder) != 0)
+        return output_of(command);
+    static std::mutex mutex;
+    static std::map<std::string, std::string> answers;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto found = answers.find(command);
+        if (found != answers.end())
+            return found->second;
+    }
+    const std::string answer = output_of(command);
+    std::lock_guard<std::mutex> lock(mutex);
+    return answers.emplace(command, answer).first->second;
+}
+
 // --- Text ---------------------------------------------------------------------------
 
 // The lines of a text that are not empty.
@@ -126,8 +147,9 @@ inline void make_media(const std::string& arguments, const boost::filesystem::pa
 // among them, e.g. "-ar 44100 -ac 2 -f s16le") after the stream's choice.
 inline std::string ffmpeg_audio(const boost::filesystem::path& file, const std::string& output_options,
                                 const std::string& input_options = "") {
-    return output_of("ffmpeg -nostdin -v error " + input_options + " -i " + quoted(file.string()) + " -map 0:a:0 " +
-                     output_options + " -");
+    return output_about("ffmpeg -nostdin -v error " + input_options + " -i " + quoted(file.string()) +
+                            " -map 0:a:0 " + output_options + " -",
+                        file);
 }
 
 // "size md5" of every packet of the first audio stream, copied as stored.
@@ -150,7 +172,7 @@ inline std::vector<std::string> audio_payloads(const boost::filesystem::path& fi
 // in the output format `output_format` (e.g. "csv=p=0").
 inline std::string ffprobe_output(const std::string& arguments, const std::string& output_format,
                                   const boost::filesystem::path& file) {
-    return output_of("ffprobe -v error " + arguments + " -of " + output_format + " " + quoted(file.string()));
+    return output_about("ffprobe -v error " + arguments + " -of " + output_format + " " + quoted(file.string()), file);
 }
 
 // The values ffprobe prints for `arguments`, one per line, without their keys.

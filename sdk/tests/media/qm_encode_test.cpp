@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,23 @@ double frame_seconds(const Row& row) {
     return static_cast<double>(samples) / row.rate;
 }
 
+// The duration, as ffprobe gives it, of what the ffmpeg tool makes from the
+// row's input with the row's codec, rate and channels at its default bit rate.
+// The rows of one input and codec differ in bit rate alone: the file is made
+// once for them all.
+double reference_seconds(const Row& row, const std::string& input, const std::string& codec) {
+    static std::map<std::string, double> made;
+    const std::string key =
+        input + "|" + codec + "|" + std::to_string(row.rate) + "|" + std::to_string(row.channels);
+    const auto found = made.find(key);
+    if (found != made.end()) return found->second;
+    qmtest::TempDir folder("qm-encode-reference");
+    const std::string reference = (folder.path() / (std::string("reference.") + row.suffix)).string();
+    output_of("ffmpeg -nostdin -v error -y -i " + quoted(input) + " -c:a " + codec + " -ar " +
+              std::to_string(row.rate) + " -ac " + std::to_string(row.channels) + " " + quoted(reference));
+    return made[key] = std::stod(probe_value("format=duration", reference));
+}
+
 command_result encode(const std::string& input, const std::string& output, const std::string& arguments) {
     return run(quoted(tool("qm_encode")) + " " + quoted(input) + " " + quoted(output) + " " + arguments + " 2>&1");
 }
@@ -133,12 +151,8 @@ TEST_P(QmEncodeRoundTrip, MatchesTheEncodersRulesAndKeepsEverySample) {
     EXPECT_LE(decoded, source + frame);
 
     // The file is as long as the one the ffmpeg tool makes from the same input.
-    const std::string reference = (folder.path() / (std::string("reference.") + row.suffix)).string();
     const std::string codec = std::string(row.codec) == "vorbis" ? "libvorbis" : row.codec;
-    output_of("ffmpeg -nostdin -v error -y -i " + quoted(input) + " -c:a " + codec + " -ar " +
-              std::to_string(row.rate) + " -ac " + std::to_string(row.channels) + " " + quoted(reference));
-    EXPECT_NEAR(std::stod(probe_value("format=duration", output)), std::stod(probe_value("format=duration", reference)),
-                frame);
+    EXPECT_NEAR(std::stod(probe_value("format=duration", output)), reference_seconds(row, input, codec), frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, QmEncodeRoundTrip, testing::ValuesIn(rows()), row_name);
