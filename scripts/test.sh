@@ -53,9 +53,10 @@ build() {
   cmake --build "$dir" --parallel "$jobs" "$@"
 }
 
+# run_ctest <tree> <tests at once> <ctest options...>
 run_ctest() {
-  local dir=$1; shift
-  ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --no-tests=error "$@"
+  local dir=$1 parallel=$2; shift 2
+  ctest --test-dir "$dir" --output-on-failure --parallel "$parallel" --no-tests=error "$@"
 }
 
 # "^(a|b)$": a ctest label expression matching exactly these labels.
@@ -71,7 +72,10 @@ configure "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 build "$root/build"
 end_phase
 begin_phase "test (RelWithDebInfo)"
-run_ctest "$root/build"
+# These tests wait on timers, servers, windows and child processes for about a
+# third of their time: twice as many as there are cores keep the cores busy.
+# The sanitized passes below keep theirs busy at one per core.
+run_ctest "$root/build" $((jobs * 2))
 end_phase
 
 if [ "${QM_SKIP_SANITIZERS:-0}" != 1 ]; then
@@ -85,7 +89,7 @@ if [ "${QM_SKIP_SANITIZERS:-0}" != 1 ]; then
   build "$root/build-asan" --target "${asan_libraries[@]/%/_tests}"
   end_phase
   begin_phase "test (ASan+UBSan)"
-  run_ctest "$root/build-asan" -L "$(labels_of "${asan_libraries[@]}")"
+  run_ctest "$root/build-asan" "$jobs" -L "$(labels_of "${asan_libraries[@]}")"
   end_phase
 
   echo "== ThreadSanitizer: ${tsan_libraries[*]} ${tsan_media_areas[*]} ${tsan_converter_areas[*]}"
@@ -96,7 +100,7 @@ if [ "${QM_SKIP_SANITIZERS:-0}" != 1 ]; then
   build "$root/build-tsan" --target "${tsan_targets[@]}"
   end_phase
   begin_phase "test (TSan)"
-  run_ctest "$root/build-tsan" -L "$(labels_of "${tsan_libraries[@]}" "${tsan_media_areas[@]}" "${tsan_converter_areas[@]}" "${tsan_multimedia_areas[@]}")"
+  run_ctest "$root/build-tsan" "$jobs" -L "$(labels_of "${tsan_libraries[@]}" "${tsan_media_areas[@]}" "${tsan_converter_areas[@]}" "${tsan_multimedia_areas[@]}")"
   end_phase
 fi
 echo "== all tests passed"
