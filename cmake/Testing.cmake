@@ -277,9 +277,9 @@ function(qm_add_qtest_dir library)
 endfunction()
 
 # The test <library>.<area>: <command...>, on a private session bus where the
-# caller's SESSION_BUS names the area.
-macro(qm_add_qtest_ctest library area)
-  if(${area} IN_LIST ARG_SESSION_BUS)
+# caller's SESSION_BUS names the area, with the caller's LABELS.
+function(qm_add_qtest_ctest library area)
+  if(area IN_LIST ARG_SESSION_BUS)
     add_test(NAME ${library}.${area} COMMAND dbus-run-session -- ${ARGN})
   else()
     add_test(NAME ${library}.${area} COMMAND ${ARGN})
@@ -289,7 +289,7 @@ macro(qm_add_qtest_ctest library area)
     LABELS "${area_labels}"
     ENVIRONMENT "${QM_QTEST_ENVIRONMENT}"
     TIMEOUT 300)
-endmacro()
+endfunction()
 
 # qm_add_fuzz_target(<library> <target> SOURCES <files...> LIBS <targets...>
 #                    [INCLUDES <folders...>])
