@@ -42,8 +42,9 @@ const QString version = QStringLiteral("3.0.1.936");
 
 // Stands in for the handler: writes each argument on a line of its own into
 // "arguments" beside itself, whole or not at all, then lives, as the real one
-// does, until the far end of its monitor socket closes.
-const QByteArray recordingHandler = "#!/bin/sh\n"
+// does, until the far end of its monitor socket closes. Bash, as dash reads
+// only one-digit descriptors, and the socket's may well be 10 or more.
+const QByteArray recordingHandler = "#!/bin/bash\n"
                                     "out=\"$(dirname \"$0\")/arguments\"\n"
                                     "printf '%s\\n' \"$@\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n"
                                     "for a; do fd=\"${a#--monitor-fd=}\"; done\n"
