@@ -2,10 +2,7 @@
 # another build tree gets AUTOMOC's results from earlier builds instead of
 # running moc on every file again. Call qm_use_moc_cache() once every target
 # is defined.
-# The system's Python, not a version manager's shim in front of it: it starts
-# once per moc run.
-find_program(QM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
-find_program(QM_PYTHON3 python3)
+# QM_PYTHON3 (cmake/Testing.cmake) is the system's Python: it starts once per moc run.
 
 function(qm_targets_with_automoc out folder)
   get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)

@@ -4,7 +4,23 @@ include(GoogleTest)
 # Every test gets its own HOME and XDG folders, so nothing reads or writes the
 # user's real configuration.
 set(QM_TEST_HOME ${PROJECT_BINARY_DIR}/test-home)
+
+# The tests run the system's python3 (a package the set-up installs): a
+# version manager's shim ahead of it on PATH costs 0.4 s of CPU at each start,
+# and the tests start Python hundreds of times (encoders, loopback servers).
+# A folder that holds only it comes first on the tests' PATH (the one CMake
+# was configured with).
+find_program(QM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(QM_PYTHON3 python3)
+set(QM_TEST_PATH $ENV{PATH})
+if(QM_PYTHON3)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/test-tools)
+  file(CREATE_LINK ${QM_PYTHON3} ${PROJECT_BINARY_DIR}/test-tools/python3 SYMBOLIC)
+  set(QM_TEST_PATH ${PROJECT_BINARY_DIR}/test-tools:${QM_TEST_PATH})
+endif()
+
 set(QM_TEST_ENVIRONMENT
+  PATH=${QM_TEST_PATH}
   QM_MEDIA_FIXTURES=${PROJECT_BINARY_DIR}/fixtures/media
   QM_TOOLS_DIR=${PROJECT_BINARY_DIR}/bin
   QM_SCREENSHOTS_DIR=${PROJECT_BINARY_DIR}/screenshots
