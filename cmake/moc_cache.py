@@ -66,9 +66,14 @@ def file_digest(path):
 def write_atomically(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     temporary = "%s.tmp-%d" % (path, os.getpid())
-    with open(temporary, "wb") as file:
-        file.write(data)
-    os.replace(temporary, path)
+    try:
+        with open(temporary, "wb") as file:
+            file.write(data)
+        os.replace(temporary, path)
+    except OSError:
+        if os.path.exists(temporary):
+            os.remove(temporary)
+        raise
 
 
 def read(path):
@@ -136,47 +141,71 @@ def main(argv):
         entries = json.loads(read(manifest_path) or b"[]")
     except ValueError:
         entries = []
+    if not isinstance(entries, list):
+        entries = []
 
-    for entry in entries:
-        if all(file_digest(paths.show(name)) == sha for name, sha in entry["deps"]):
-            result = read(os.path.join(folder, entry["result"][:2], entry["result"]))
-            if result is None:
-                continue
-            stored = json.loads(result)
-            write_atomically(output, paths.show(stored["output"]).encode())
-            write_atomically(depfile, paths.show(stored["depfile"]).encode())
-            for used in (manifest_path, os.path.join(folder, entry["result"][:2], entry["result"])):
+    stored = cached(folder, entries, paths)
+    if stored is not None:
+        write_atomically(output, paths.show(stored["output"]).encode())
+        write_atomically(depfile, paths.show(stored["depfile"]).encode())
+        for used in (manifest_path, stored["path"]):
+            try:
                 os.utime(used)
-            return 0
+            except OSError:
+                pass  # pruned meanwhile
+        return 0
 
-    import random
     import subprocess
 
     status = subprocess.run(run).returncode
-    if status != 0:
-        return status
+    if status == 0:
+        try:
+            store(folder, manifest_path, entries, paths, output, depfile)
+        except OSError:
+            pass  # a full or read-only cache costs the next build a moc run, no more
+    return status
+
+
+def cached(folder, entries, paths):
+    """The stored result of the first entry whose files all read as they did."""
+    for entry in entries:
+        try:
+            if not all(file_digest(paths.show(name)) == sha for name, sha in entry["deps"]):
+                continue
+            path = os.path.join(folder, entry["result"][:2], entry["result"])
+            stored = json.loads(read(path) or b"null")
+            if isinstance(stored, dict) and isinstance(stored.get("output"), str) and isinstance(
+                    stored.get("depfile"), str):
+                stored["path"] = path
+                return stored
+        except (KeyError, TypeError, ValueError):
+            continue
+    return None
+
+
+def store(folder, manifest_path, entries, paths, output, depfile):
+    import random
+
     made, made_deps = read(output), read(depfile)
     if made is None or made_deps is None:
-        return 0
+        return
     try:
         made_text, deps_text = made.decode(), made_deps.decode()
     except UnicodeDecodeError:
-        return 0
+        return
     deps = []
     for name in dependencies(deps_text):
         sha = file_digest(name)
         if sha is None:
-            return 0
+            return
         deps.append([paths.hide(name), sha])
     result = json.dumps({"output": paths.hide(made_text), "depfile": paths.hide(deps_text)}).encode()
     result_key = digest(result)
     write_atomically(os.path.join(folder, result_key[:2], result_key), result)
-    entries = [e for e in entries if e["deps"] != deps][-(ENTRIES_PER_INPUT - 1):] + [{"deps": deps,
-                                                                                      "result": result_key}]
-    write_atomically(manifest_path, json.dumps(entries).encode())
+    kept = [e for e in entries if isinstance(e, dict) and e.get("deps") != deps][-(ENTRIES_PER_INPUT - 1):]
+    write_atomically(manifest_path, json.dumps(kept + [{"deps": deps, "result": result_key}]).encode())
     if random.random() < 0.02:
         prune(folder)
-    return 0
 
 
 if __name__ == "__main__":
