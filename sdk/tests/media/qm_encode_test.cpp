@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,21 @@ std::string probe_value(const std::string& entries, const std::string& file) {
     return value;
 }
 
+// What the checks read of an output (codec_name, sample_rate, channels,
+// bit_rate, duration), asked of ffprobe at once: each start of it costs more
+// than the encoding.
+std::map<std::string, std::string> output_fields(const std::string& file) {
+    std::map<std::string, std::string> fields;
+    const std::string entries = "stream=codec_name,sample_rate,channels:format=bit_rate,duration";
+    std::istringstream lines(ffprobe_output("-show_entries " + entries, "default=noprint_wrappers=1", file));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            fields[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return fields;
+}
+
 // Samples per channel the ffmpeg tool decodes from the file, trimmed as the
 // container says.
 double decoded_seconds(const std::string& file, int rate) {
@@ -135,9 +151,10 @@ TEST_P(QmEncodeRoundTrip, MatchesTheEncodersRulesAndKeepsEverySample) {
               std::string::npos)
         << result.out;
 
-    EXPECT_EQ(probe_value("stream=codec_name,sample_rate,channels", output),
+    std::map<std::string, std::string> fields = output_fields(output);
+    EXPECT_EQ(fields["codec_name"] + "," + fields["sample_rate"] + "," + fields["channels"],
               std::string(row.codec_name) + "," + std::to_string(row.rate) + "," + std::to_string(row.channels));
-    const int bitrate = std::stoi(probe_value("format=bit_rate", output));
+    const int bitrate = std::stoi(fields["bit_rate"]);
     EXPECT_GE(bitrate, row.min_bitrate);
     EXPECT_LE(bitrate, row.max_bitrate);
 
@@ -152,7 +169,7 @@ TEST_P(QmEncodeRoundTrip, MatchesTheEncodersRulesAndKeepsEverySample) {
 
     // The file is as long as the one the ffmpeg tool makes from the same input.
     const std::string codec = std::string(row.codec) == "vorbis" ? "libvorbis" : row.codec;
-    EXPECT_NEAR(std::stod(probe_value("format=duration", output)), reference_seconds(row, input, codec), frame);
+    EXPECT_NEAR(std::stod(fields["duration"]), reference_seconds(row, input, codec), frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, QmEncodeRoundTrip, testing::ValuesIn(rows()), row_name);
