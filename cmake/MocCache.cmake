@@ -1,7 +1,6 @@
-# moc through a cache (cmake/moc_cache.py), beside ccache: a fresh clone or
-# another build tree gets AUTOMOC's results from earlier builds instead of
-# running moc on every file again. Call qm_use_moc_cache() once every target
-# is defined.
+# moc through a cache (cmake/moc_cache.py), beside ccache: a fresh clone gets
+# AUTOMOC's results from earlier builds of the same tree instead of running moc
+# on every file again. Call qm_use_moc_cache() once every target is defined.
 # QM_PYTHON3 (cmake/Testing.cmake) is the system's Python: it starts once per moc run.
 
 function(qm_targets_with_automoc out folder)
