@@ -1,6 +1,5 @@
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,12 +121,8 @@ TEST(AudioTrackFileOpen, DurationAndFormatComeFromTheStream) {
     for (const char* file : {"tone_2500ms.wav", "h264_aac.mp4", "tone.mp3", "tone_96k.flac"}) {
         SCOPED_TRACE(file);
         audio_track_file track(fixture(file), nullptr, false);
-        std::map<std::string, std::string> probed;
-        std::istringstream lines(ffprobe_output(
-            "-select_streams a:0 -show_entries stream=duration,sample_rate,channels", "default=noprint_wrappers=1",
-            fixture(file)));
-        for (std::string line; std::getline(lines, line);)
-            probed[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+        std::map<std::string, std::string> probed =
+            probe_fields("-select_streams a:0 -show_entries stream=duration,sample_rate,channels", fixture(file));
         EXPECT_NEAR(track.get_duration(), std::atof(probed["duration"].c_str()) * 1000, 1.0);
         EXPECT_EQ(track.get_audio_format()->get_sample_rate(), std::atoi(probed["sample_rate"].c_str()));
         EXPECT_EQ(track.get_audio_format()->get_channels_count(), std::atoi(probed["channels"].c_str()));

@@ -181,17 +181,22 @@ inline std::string probe_values(const std::string& arguments, const boost::files
 }
 
 // ffprobe's fields of one stream, as "key" -> "value".
-inline std::map<std::string, std::string> probe_stream(const boost::filesystem::path& file, int index) {
-    const std::string text = ffprobe_output("-select_streams " + std::to_string(index) + " -show_streams",
-                                            "default=noprint_wrappers=1", file);
+// ffprobe's fields for `arguments`, as "key" -> "value" (a key that comes twice
+// keeps its last value).
+inline std::map<std::string, std::string> probe_fields(const std::string& arguments,
+                                                       const boost::filesystem::path& file) {
     std::map<std::string, std::string> fields;
-    std::istringstream lines(text);
+    std::istringstream lines(ffprobe_output(arguments, "default=noprint_wrappers=1", file));
     for (std::string line; std::getline(lines, line);) {
         const size_t equals = line.find('=');
         if (equals != std::string::npos)
             fields[line.substr(0, equals)] = line.substr(equals + 1);
     }
     return fields;
+}
+
+inline std::map<std::string, std::string> probe_stream(const boost::filesystem::path& file, int index) {
+    return probe_fields("-select_streams " + std::to_string(index) + " -show_streams", file);
 }
 
 // One ffprobe entry per line, "key=value" pairs, e.g. the packets of a stream.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,15 +85,7 @@ std::string probe_value(const std::string& entries, const std::string& file) {
 // bit_rate, duration), asked of ffprobe at once: each start of it costs more
 // than the encoding.
 std::map<std::string, std::string> output_fields(const std::string& file) {
-    std::map<std::string, std::string> fields;
-    const std::string entries = "stream=codec_name,sample_rate,channels:format=bit_rate,duration";
-    std::istringstream lines(ffprobe_output("-show_entries " + entries, "default=noprint_wrappers=1", file));
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t equals = line.find('=');
-        if (equals != std::string::npos)
-            fields[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    return fields;
+    return probe_fields("-show_entries stream=codec_name,sample_rate,channels:format=bit_rate,duration", file);
 }
 
 // Samples per channel the ffmpeg tool decodes from the file, trimmed as the
