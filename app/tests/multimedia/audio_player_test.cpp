@@ -233,7 +233,8 @@ private slots:
         QVERIFY(m_recorder->waitForMoreFrames(framesPerSecond / 2));
         const std::vector<float> samples = m_recorder->samples(mark);
 
-        QVERIFY(std::fabs(multimediatest::peak(samples) - amplitude) < 0.02);
+        const double peak = multimediatest::peak(samples);
+        QVERIFY2(std::fabs(peak - amplitude) < 0.02, qPrintable(QString::number(peak)));
         if (amplitude > 0) {
             const double frequency = multimediatest::toneFrequency(samples);
             QVERIFY2(std::fabs(frequency - 440) < 5, qPrintable(QString::number(frequency)));

@@ -13,10 +13,16 @@
 // (the pixmap cache and the render context's texture table) past the leak check.
 // Now and then a read buffer that libdbus grows on Qt's D-Bus thread is found
 // unreferenced at exit: libdbus's own memory, never handed to us.
+//
+// The full unwinder costs about a third of these programs' time under the
+// sanitizer, in proportion to the frames it walks: ten frames of each
+// allocation and release (thirty by default) reach every frame the list
+// below names, and still show the caller in our code in a report. A list
+// entry deeper than that would fail its tests with a leak report, never hide one.
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __asan_default_options() {
-    return "fast_unwind_on_malloc=0";
+    return "fast_unwind_on_malloc=0:malloc_context_size=10";
 }
 
 extern "C" const char* __lsan_default_suppressions() {

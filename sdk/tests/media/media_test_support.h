@@ -180,7 +180,6 @@ inline std::string probe_values(const std::string& arguments, const boost::files
     return ffprobe_output(arguments, "default=noprint_wrappers=1:nokey=1", file);
 }
 
-// ffprobe's fields of one stream, as "key" -> "value".
 // ffprobe's fields for `arguments`, as "key" -> "value" (a key that comes twice
 // keeps its last value).
 inline std::map<std::string, std::string> probe_fields(const std::string& arguments,
@@ -195,6 +194,7 @@ inline std::map<std::string, std::string> probe_fields(const std::string& argume
     return fields;
 }
 
+// ffprobe's fields of one stream, as "key" -> "value".
 inline std::map<std::string, std::string> probe_stream(const boost::filesystem::path& file, int index) {
     return probe_fields("-select_streams " + std::to_string(index) + " -show_streams", file);
 }
