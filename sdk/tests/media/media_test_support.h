@@ -152,20 +152,6 @@ inline std::string ffmpeg_audio(const boost::filesystem::path& file, const std::
                         file);
 }
 
-// "size md5" of every packet of the first audio stream, copied as stored.
-inline std::vector<std::string> audio_payloads(const boost::filesystem::path& file) {
-    std::vector<std::string> payloads;
-    for (const std::string& line : lines_of(ffmpeg_audio(file, "-c copy -f framemd5"))) {
-        if (line[0] == '#')
-            continue;
-        // stream, dts, pts, duration, size, hash, then any side data
-        const std::vector<std::string> fields = fields_of(line);
-        if (fields.size() >= 6)
-            payloads.push_back(fields[4] + fields[5]);
-    }
-    return payloads;
-}
-
 // --- The ffprobe tool ----------------------------------------------------------------
 
 // What ffprobe prints for `arguments` (e.g. "-show_entries format=duration")
@@ -213,11 +199,6 @@ inline std::vector<std::map<std::string, std::string>> probe_entries(const std::
         entries.push_back(entry);
     }
     return entries;
-}
-
-// The container's duration, in seconds.
-inline double format_duration(const boost::filesystem::path& file) {
-    return std::stod(ffprobe_output("-show_entries format=duration", "csv=p=0", file));
 }
 
 // --- The stream log --------------------------------------------------------------------

@@ -56,7 +56,7 @@ std::vector<double> progress_of(const Converted& converted) {
 }
 
 std::map<std::string, std::string> audio_stream(const std::string& file) {
-    return qmtest::probe_stream(file, 0);
+    return oracle::stream_fields(file, 0);
 }
 
 double audio_rate(const std::string& file) {
@@ -100,7 +100,7 @@ TEST_P(QmConvertOutput, CopiesOrTranscodesIntoAFileThatDecodesWhole) {
     const std::vector<double> progress = progress_of(converted);
     if (c.copied) {
         EXPECT_EQ(converted.lines.size(), 1u);
-        EXPECT_EQ(audio_payloads(output), audio_payloads(input));
+        EXPECT_EQ(oracle::audio_payloads(output), oracle::audio_payloads(input));
     } else {
         // A 10-second input in chunks of one second; the last may be a sliver.
         EXPECT_GE(progress.size(), 10u);
@@ -179,7 +179,7 @@ TEST_P(QmConvertCover, OnlyATranscodedMp3OfAVideoGetsA320PixelCover) {
     EXPECT_EQ(container_of(output).at("nb_streams"), c.cover ? "2" : "1");
     if (c.cover) {
         // The input is 640x360: its picture from the middle, scaled.
-        const auto cover = qmtest::probe_stream(output, 1);
+        const auto cover = oracle::stream_fields(output, 1);
         EXPECT_EQ(cover.at("codec_name"), "mjpeg");
         EXPECT_EQ(cover.at("width"), "320");
         EXPECT_EQ(cover.at("height"), "180");

@@ -1,6 +1,6 @@
 // qm_encode end to end: decode, encode with the registry's FFmpeg audio
-// encoder, flush, mux; the files are checked with ffprobe, decoded with the
-// ffmpeg tool and compared with what the ffmpeg tool itself makes.
+// encoder, flush, mux; the files are probed and decoded as ffprobe and the
+// ffmpeg tool do it and compared with what the ffmpeg tool itself makes.
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ffmpeg_oracle.h"
 #include "media_test_support.h"
 #include "support/test_support.h"
 
@@ -75,24 +76,19 @@ std::string row_name(const testing::TestParamInfo<Row>& info) {
                          std::to_string(info.param.bitrate));
 }
 
-std::string probe_value(const std::string& entries, const std::string& file) {
-    std::string value = ffprobe_output("-show_entries " + entries, "csv=p=0", file);
-    value.erase(value.find_last_not_of("\n") + 1);
-    return value;
-}
-
-// What the checks read of an output (codec_name, sample_rate, channels,
-// bit_rate, duration), asked of ffprobe at once: each start of it costs more
-// than the encoding.
+// What the checks read of an output: its stream's codec_name, sample_rate and
+// channels, the container's bit_rate and duration.
 std::map<std::string, std::string> output_fields(const std::string& file) {
-    return probe_fields("-show_entries stream=codec_name,sample_rate,channels:format=bit_rate,duration", file);
+    std::map<std::string, std::string> fields = oracle::stream_fields(file, 0);
+    const std::map<std::string, std::string> container = oracle::container_fields(file);
+    fields["bit_rate"] = container.at("bit_rate");
+    fields["duration"] = container.at("duration");
+    return fields;
 }
 
-// Samples per channel the ffmpeg tool decodes from the file, trimmed as the
-// container says.
+// Seconds of sound decoded from the file, trimmed as the container says.
 double decoded_seconds(const std::string& file, int rate) {
-    const std::string pcm = ffmpeg_audio(file, "-f s16le -ac 1");
-    return pcm.size() / 2.0 / rate;
+    return static_cast<double>(oracle::decoded_samples(file)) / rate;
 }
 
 // The longest frame of the codec at this rate, in seconds.
@@ -116,7 +112,7 @@ double reference_seconds(const Row& row, const std::string& input, const std::st
     const std::string reference = (folder.path() / (std::string("reference.") + row.suffix)).string();
     output_of("ffmpeg -nostdin -v error -y -i " + quoted(input) + " -c:a " + codec + " -ar " +
               std::to_string(row.rate) + " -ac " + std::to_string(row.channels) + " " + quoted(reference));
-    return made[key] = std::stod(probe_value("format=duration", reference));
+    return made[key] = oracle::format_duration(reference);
 }
 
 command_result encode(const std::string& input, const std::string& output, const std::string& arguments) {
@@ -150,7 +146,7 @@ TEST_P(QmEncodeRoundTrip, MatchesTheEncodersRulesAndKeepsEverySample) {
     EXPECT_LE(bitrate, row.max_bitrate);
 
     // The flush lets nothing of the input go missing.
-    const double source = std::stod(probe_value("format=duration", input));
+    const double source = oracle::format_duration(input);
     const double decoded = decoded_seconds(output, row.rate);
     EXPECT_GE(decoded, source - 1e-6);
     const double frame = frame_seconds(row);
@@ -177,7 +173,7 @@ TEST(QmEncode, VorbisQualityFollowsTheTarget) {
                              "--codec vorbis --format ogg --bitrate " + std::to_string(bitrate))
                           .status,
                       0);
-            const int measured = std::stoi(probe_value("format=bit_rate", output));
+            const int measured = std::stoi(oracle::container_fields(output).at("bit_rate"));
             EXPECT_GT(measured, previous) << bitrate;
             previous = measured;
         }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -23,6 +24,7 @@ extern "C" {
 #include "core/controller.h"
 #include "core/media_settings.h"
 #include "ffmpeg/ff_remux.h"
+#include "ffmpeg_oracle.h"
 #include "remux_support.h"
 #include "support/test_support.h"
 
@@ -32,7 +34,7 @@ namespace details = quillmark::media::details;
 using quillmark::Controller;
 using quillmark::media_settings;
 using qmtest::LogCapture;
-using qmtest::audio_payloads;
+using qmtest::oracle::audio_payloads;
 using qmtest::fixture;
 using severity = boost::log::trivial::severity_level;
 
@@ -116,7 +118,7 @@ TEST_P(RemuxCopy, CopiesEveryPayloadUnchangedOnTheCallingThread) {
     const std::vector<std::string> source = audio_payloads(input);
     ASSERT_FALSE(source.empty());
     EXPECT_EQ(audio_payloads(output), source);
-    EXPECT_NEAR(qmtest::format_duration(output), qmtest::format_duration(input), c.tolerance_seconds);
+    EXPECT_NEAR(qmtest::oracle::format_duration(output), qmtest::oracle::format_duration(input), c.tolerance_seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, RemuxCopy,
@@ -150,9 +152,21 @@ TEST(RemuxJobs, AsynchronousCopyReportsOnceOnAPoolThread) {
 TEST(RemuxJobs, EmptyCallbackStillCopies) {
     qmtest::TempDir dir("remux");
     const std::string output = (dir.path() / "out.mp3").string();
+    LogCapture log;
 
-    remux::convert_audio(fixture("tone.mp3"), output, remux::StateCallback(), output_format("mp3"), nullptr)->wait();
+    remux::convert_audio(fixture("tone.mp3"), output, remux::StateCallback(), output_format("mp3"), nullptr);
 
+    // With nothing to call, the job's end shows in its log line alone (waiting
+    // on the token returns at once while the job has not started).
+    const auto ended = [&] {
+        for (const std::string& line : log.containing(output))
+            if (line.compare(0, 11, "End remux: ") == 0)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 1000 && !ended(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(ended());
     EXPECT_EQ(audio_payloads(output), audio_payloads(fixture("tone.mp3")));
 }
 

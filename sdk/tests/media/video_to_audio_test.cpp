@@ -177,7 +177,7 @@ std::string text_of(const media_settings& settings) {
 }
 
 std::string stream_field(const fs::path& file, int index, const std::string& key) {
-    const auto fields = qmtest::probe_stream(file, index);
+    const auto fields = qmtest::oracle::stream_fields(file, index);
     const auto found = fields.find(key);
     return found == fields.end() ? std::string() : found->second;
 }
@@ -241,10 +241,10 @@ TEST_P(VideoToAudioMethod, CopiesOnlyAStreamThatFitsThePresetAndTheBitrate) {
     if (c.copied) {
         // A copy reports nothing before its end, and its packets are the source's.
         EXPECT_EQ(reports.size(), 1u);
-        EXPECT_EQ(qmtest::audio_payloads(output), qmtest::audio_payloads(input));
+        EXPECT_EQ(qmtest::oracle::audio_payloads(output), qmtest::oracle::audio_payloads(input));
     } else {
         EXPECT_GE(count_of(reports, video_to_audio::Progress), 3u);
-        EXPECT_NE(qmtest::audio_payloads(output), qmtest::audio_payloads(input));
+        EXPECT_NE(qmtest::oracle::audio_payloads(output), qmtest::oracle::audio_payloads(input));
     }
     EXPECT_EQ(stream_field(output, 0, "codec_name"), c.codec_name);
     const auto container = qmtest::conversion::container_of(output);
