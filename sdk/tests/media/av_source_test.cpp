@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_support.h"
+#include "ffmpeg_oracle.h"
 #include "media/av_source_creator.h"
 #include "media/av_video_file.h"
 #include "media/errors.h"
@@ -82,8 +84,8 @@ double probed_duration(const std::string& name, const std::string& stream) {
     return std::stod(text) * 1000;
 }
 
-int probed_count(const std::string& name, const std::string& stream, const std::string& what) {
-    const std::string text = probe(name, stream, what == "frames" ? "frame=width" : "packet=size");
+int probed_packets(const std::string& name, const std::string& stream) {
+    const std::string text = probe(name, stream, "packet=size");
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
@@ -137,7 +139,7 @@ pulled read_sound(av_video_file& file, double ms, int limit = 1 << 30) {
 // Where `ours` begins in `reference`, in samples per channel, searched from
 // `from` to `to` by the best normalised correlation. The first samples after
 // a seek may carry the decoder's start-up, so the comparison begins later.
-long where_in(const std::vector<float>& ours, const std::vector<float>& reference, long from, long to) {
+QM_SINGLE_THREADED_ARITHMETIC long where_in(const std::vector<float>& ours, const std::vector<float>& reference, long from, long to) {
     const size_t skip = 2048, length = 4096;
     EXPECT_GE(ours.size(), 2 * (skip + length));
     long best = from - 1;
@@ -164,14 +166,13 @@ long where_in(const std::vector<float>& ours, const std::vector<float>& referenc
     return best;
 }
 
-// The ffmpeg tool's pictures of a file scaled to width x height in RGB24, one
-// string per picture, every decoded picture kept.
-std::vector<std::string> ffmpeg_pictures(const std::string& name, int width, int height) {
-    const std::string bytes =
-        output_of("ffmpeg -nostdin -v error -i " + quoted(fixture(name)) + " -map 0:v:0 -fps_mode passthrough"
-                  " -vf scale=" + std::to_string(width) + ":" + std::to_string(height) +
-                  ":flags=bicubic -pix_fmt rgb24 -f rawvideo -");
-    return qmtest::picture::split_pictures(bytes, static_cast<size_t>(width) * height * 3);
+// The ffmpeg tool's pictures of a file scaled to width x height in RGB24,
+// every decoded picture kept.
+std::unique_ptr<qmtest::picture::picture_stream> ffmpeg_pictures(const std::string& name, int width, int height) {
+    return std::make_unique<qmtest::picture::picture_stream>(
+        "ffmpeg -nostdin -v error -i " + quoted(fixture(name)) + " -map 0:v:0 -fps_mode passthrough -vf scale=" +
+            std::to_string(width) + ":" + std::to_string(height) + ":flags=bicubic -pix_fmt rgb24 -f rawvideo -",
+        static_cast<size_t>(width) * height * 3);
 }
 
 }  // namespace
@@ -424,7 +425,7 @@ TEST(AvSourceAudio, SwitchedOffItGivesNothingAndQueuesNothing) {
 // a packet's worth of sound.
 TEST(AvSourceMemory, AnUnreadSideSwitchedOffHoldsNothing) {
     const char* file = "long_noise.mp4";
-    const int video_packets = probed_count(file, "v:0", "packets");
+    const int video_packets = probed_packets(file, "v:0");
     ASSERT_GT(video_packets, 400);
     const int packet = longest_packet(file);
     const struct {
@@ -485,20 +486,22 @@ TEST(AvSourceVideo, PicturesMatchTheFfmpegToolAt640Wide) {
         const av_video_file_ptr source = open_file(row.file);
         if (source->audio())
             source->audio()->enabled(false);
-        const std::vector<std::string> reference = ffmpeg_pictures(row.file, 640, row.height);
-        ASSERT_EQ(static_cast<int>(reference.size()), probed_count(row.file, "v:0", "frames"));
-        size_t count = 0;
+        const auto reference = ffmpeg_pictures(row.file, 640, row.height);
+        long count = 0;
         while (const auto picture = source->video()->read_video()) {
-            ASSERT_LT(count, reference.size());
+            const std::string* expected = reference->next();
+            ASSERT_TRUE(expected) << "the ffmpeg tool has " << count << " pictures";
             EXPECT_EQ(picture->data->get_width(), 640);
             EXPECT_EQ(picture->data->get_height(), row.height);
             EXPECT_EQ(picture->data->get_pixel_format(), DT_PIX_FMT_RGB24);
             EXPECT_EQ(source->video()->get_current_pos(), picture->position);
-            EXPECT_GT(qmtest::picture::psnr(packed_bytes(*picture->data), reference[count]), same_picture_db)
+            EXPECT_GT(qmtest::picture::psnr(packed_bytes(*picture->data), *expected), same_picture_db)
                 << "picture " << count;
             ++count;
         }
-        EXPECT_EQ(count, reference.size());
+        EXPECT_FALSE(reference->next()) << "the ffmpeg tool has more than " << count << " pictures";
+        reference->finish();
+        EXPECT_EQ(count, qmtest::oracle::decoded_pictures(fixture(row.file)));
         EXPECT_FALSE(source->video()->read_video());
     }
 }
@@ -519,16 +522,19 @@ TEST(AvSourceVideo, SizeOrFormatChangingMidwayIsScaledPictureByPicture) {
     EXPECT_EQ(source->video()->get_video_format()->get_height(), 480);
     for (const auto& part : parts) {
         SCOPED_TRACE(part.part);
-        const std::vector<std::string> reference = ffmpeg_pictures(part.part, 640, part.height);
-        ASSERT_EQ(reference.size(), 10u);
-        for (size_t i = 0; i < reference.size(); ++i) {
+        const auto reference = ffmpeg_pictures(part.part, 640, part.height);
+        for (int i = 0; i < 10; ++i) {
+            const std::string* expected = reference->next();
+            ASSERT_TRUE(expected) << "the ffmpeg tool has " << i << " pictures";
             const auto picture = source->video()->read_video();
             ASSERT_TRUE(picture) << "picture " << i;
             EXPECT_EQ(picture->data->get_width(), 640);
             ASSERT_EQ(picture->data->get_height(), part.height);
-            EXPECT_GT(qmtest::picture::psnr(packed_bytes(*picture->data), reference[i]), same_picture_db)
+            EXPECT_GT(qmtest::picture::psnr(packed_bytes(*picture->data), *expected), same_picture_db)
                 << "picture " << i;
         }
+        EXPECT_FALSE(reference->next()) << "the ffmpeg tool has more than 10 pictures";
+        reference->finish();
     }
     EXPECT_FALSE(source->video()->read_video());
 }

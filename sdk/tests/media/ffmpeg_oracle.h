@@ -223,6 +223,18 @@ inline long decoded_samples(const boost::filesystem::path& file) {
     return samples;
 }
 
+// Pictures decoded from the file's first video stream, as many as ffprobe
+// counts ("-select_streams v:0 -show_entries frame").
+inline long decoded_pictures(const boost::filesystem::path& file) {
+    input_file input(file);
+    const int index = input.first_stream(AVMEDIA_TYPE_VIDEO);
+    if (index < 0)
+        throw std::runtime_error("no video in " + file.string());
+    long pictures = 0;
+    decode_streams(input, {index}, [&](int, const AVFrame&) { ++pictures; });
+    return pictures;
+}
+
 // What FFmpeg complains about while the file's audio and video streams decode
 // whole ("ffmpeg -v error -i file -f null -", which leaves attached pictures
 // alone): messages at error level and failed calls; empty for a clean file.

@@ -45,7 +45,7 @@ inline std::string packed_bytes(const quillmark::media::video_data& picture) {
 
 // Peak signal-to-noise ratio of two byte strings of one size, in dB; infinite
 // when they are equal.
-inline double psnr(const std::string& a, const std::string& b) {
+QM_SINGLE_THREADED_ARITHMETIC inline double psnr(const std::string& a, const std::string& b) {
     if (a.size() != b.size() || a.empty())
         throw std::runtime_error("psnr of pictures of different sizes");
     double squares = 0;
@@ -110,6 +110,45 @@ inline std::string ffmpeg_picture(const boost::filesystem::path& file, int video
                      " -map 0:v:" + std::to_string(video_stream) + " -frames:v 1 -s " + std::to_string(width) + "x" +
                      std::to_string(height) + " -pix_fmt " + pixel_format + " -f rawvideo -");
 }
+
+// The pictures a command writes in rawvideo layout, read one at a time: a
+// file's pictures at once are hundreds of megabytes, copied over and over.
+class picture_stream {
+public:
+    picture_stream(const std::string& command, size_t picture_bytes)
+        : command_(command), picture_(picture_bytes, '\0'), pipe_(::popen(command.c_str(), "r")) {
+        if (!pipe_)
+            throw std::runtime_error("cannot run: " + command);
+    }
+    ~picture_stream() {
+        if (pipe_)
+            ::pclose(pipe_);
+    }
+    picture_stream(const picture_stream&) = delete;
+    picture_stream& operator=(const picture_stream&) = delete;
+
+    // The next whole picture, good until the next call; null after the last.
+    const std::string* next() {
+        if (std::fread(&picture_[0], 1, picture_.size(), pipe_) != picture_.size())
+            return nullptr;
+        return &picture_;
+    }
+
+    // Reads to the end; throws unless the command succeeded.
+    void finish() {
+        while (next()) {
+        }
+        const int status = ::pclose(pipe_);
+        pipe_ = nullptr;
+        if (status != 0)
+            throw std::runtime_error("failed: " + command_);
+    }
+
+private:
+    std::string command_;
+    std::string picture_;
+    FILE* pipe_;
+};
 
 // Raw video cut into its pictures of `picture_bytes` each; a last part
 // picture is left out.

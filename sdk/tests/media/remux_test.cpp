@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -27,6 +26,7 @@ extern "C" {
 #include "ffmpeg_oracle.h"
 #include "remux_support.h"
 #include "support/test_support.h"
+#include "support/waiting.h"
 
 namespace fs = boost::filesystem;
 namespace remux = quillmark::media::remux;
@@ -164,9 +164,7 @@ TEST(RemuxJobs, EmptyCallbackStillCopies) {
                 return true;
         return false;
     };
-    for (int i = 0; i < 1000 && !ended(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(ended());
+    ASSERT_TRUE(qmtest::eventually(ended));
     EXPECT_EQ(audio_payloads(output), audio_payloads(fixture("tone.mp3")));
 }
 

@@ -16,6 +16,11 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+// A test's own arithmetic over buffers that no other thread touches (a
+// correlation, a comparison of pictures): ThreadSanitizer has nothing to find
+// there, and its check of every load makes such a loop many times slower.
+#define QM_SINGLE_THREADED_ARITHMETIC __attribute__((no_sanitize("thread")))
+
 namespace qmtest {
 
 // A folder of its own under the system's temporary folder: made when the
