@@ -210,29 +210,29 @@ inline void decode_streams(input_file& input, const std::vector<int>& indexes,
     }
 }
 
+// The sum of `measure` over the frames decoded from the file's first stream
+// of this type.
+inline long decoded_total(const boost::filesystem::path& file, AVMediaType type, long (*measure)(const AVFrame&)) {
+    input_file input(file);
+    const int index = input.first_stream(type);
+    if (index < 0)
+        throw std::runtime_error(std::string("no ") + av_get_media_type_string(type) + " in " + file.string());
+    long total = 0;
+    decode_streams(input, {index}, [&](int, const AVFrame& frame) { total += measure(frame); });
+    return total;
+}
+
 // Samples per channel decoded from the file's first audio stream, as many as
 // the ffmpeg tool writes out ("-map 0:a:0 -f f32le"): the encoder delay and
 // padding that the container records are taken off.
 inline long decoded_samples(const boost::filesystem::path& file) {
-    input_file input(file);
-    const int index = input.first_stream(AVMEDIA_TYPE_AUDIO);
-    if (index < 0)
-        throw std::runtime_error("no audio in " + file.string());
-    long samples = 0;
-    decode_streams(input, {index}, [&](int, const AVFrame& frame) { samples += frame.nb_samples; });
-    return samples;
+    return decoded_total(file, AVMEDIA_TYPE_AUDIO, [](const AVFrame& frame) -> long { return frame.nb_samples; });
 }
 
 // Pictures decoded from the file's first video stream, as many as ffprobe
 // counts ("-select_streams v:0 -show_entries frame").
 inline long decoded_pictures(const boost::filesystem::path& file) {
-    input_file input(file);
-    const int index = input.first_stream(AVMEDIA_TYPE_VIDEO);
-    if (index < 0)
-        throw std::runtime_error("no video in " + file.string());
-    long pictures = 0;
-    decode_streams(input, {index}, [&](int, const AVFrame&) { ++pictures; });
-    return pictures;
+    return decoded_total(file, AVMEDIA_TYPE_VIDEO, [](const AVFrame&) -> long { return 1; });
 }
 
 // What FFmpeg complains about while the file's audio and video streams decode
