@@ -6,6 +6,7 @@
 #include <QFutureWatcher>
 #include <QSettings>
 #include <QTimer>
+#include <QtGlobal>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "base/dispatch.h"
@@ -25,7 +26,13 @@ struct FeedbackChannel {
 
 using severity = boost::log::trivial::severity_level;
 
-constexpr int firstFetchMs = 30 * 1000;
+// Thirty seconds after start(). QM_MESSAGES_FIRST_FETCH_MS sets another wait
+// for the tests of the installed program.
+int firstFetchMs() {
+    bool set = false;
+    const int wait = qEnvironmentVariableIntValue("QM_MESSAGES_FIRST_FETCH_MS", &set);
+    return set && wait >= 0 ? wait : 30 * 1000;
+}
 constexpr int moreWaitingMs = 15 * 60 * 1000;
 constexpr int nextFetchMs = 6 * 60 * 60 * 1000;
 
@@ -185,7 +192,7 @@ MessageCenter::MessageCenter(const QSharedPointer<quillmark::http::HttpRequestsP
 MessageCenter::~MessageCenter() = default;
 
 void MessageCenter::start() {
-    m_timer->start(firstFetchMs);
+    m_timer->start(firstFetchMs());
 }
 
 void MessageCenter::reload() {

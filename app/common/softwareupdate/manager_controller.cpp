@@ -5,6 +5,7 @@
 #include <QSizePolicy>
 #include <QSpacerItem>
 #include <QVariant>
+#include <QtGlobal>
 
 #include "base/property_binding.h"
 #include "gui/window.h"
@@ -19,7 +20,13 @@ namespace SoftwareUpdate {
 namespace {
 
 constexpr int checkInterval = 3 * 60 * 60 * 1000;
-constexpr int firstCheckDelay = 10 * 1000;
+// Ten seconds after the start. QM_UPDATE_FIRST_CHECK_MS sets another delay for
+// the tests of the installed program, which start it a dozen times.
+int firstCheckDelay() {
+    bool set = false;
+    const int delay = qEnvironmentVariableIntValue("QM_UPDATE_FIRST_CHECK_MS", &set);
+    return set && delay >= 0 ? delay : 10 * 1000;
+}
 const char* const centeredProperty = "isCenteredInActiveWindow";
 
 // Centres a dialog once at most: a dialog shown again stays where the user put it.
@@ -62,7 +69,7 @@ ManagerController::ManagerController(const QSharedPointer<Manager>& manager, con
 
     firstCheck.setSingleShot(true);
     connect(&firstCheck, &QTimer::timeout, this, &ManagerController::timerTimeout);
-    firstCheck.start(firstCheckDelay);
+    firstCheck.start(firstCheckDelay());
 }
 
 ManagerController::~ManagerController() {

@@ -151,6 +151,9 @@ export QM_PUBLIC_ANALYTICS_URL=http://127.0.0.1:$port/collect
 : >"$work/no-certificates.pem"
 export SSL_CERT_FILE=$work/no-certificates.pem SSL_CERT_DIR=$work/no-certificates
 
+# The program's first update check and message fetch come 10 and 30 seconds
+# after its start; the runs that wait for them have them 3 seconds after it.
+soon() { QM_UPDATE_FIRST_CHECK_MS=3000 QM_MESSAGES_FIRST_FETCH_MS=3000 "$@"; }
 start() {
   log_lines=$(($(wc -l <"$log" 2>/dev/null || echo 0) + 1))
   "$prefix/bin/audrel" "$@" >>"$log" 2>&1 & pid=$!
@@ -202,7 +205,7 @@ failure_box() {
 refuse() {
   local scenario=$1 archive=$2 key=$3 reason=$4
   offer "$archive" "$key"
-  start --appcast "http://127.0.0.1:$port/feed.xml"
+  soon start --appcast "http://127.0.0.1:$port/feed.xml"
   main_window
   accept_update
   wait_for "$scenario: not refused" logged "$reason"
@@ -224,7 +227,7 @@ refuse corrupt_7z corrupt.7z "$work/key.pem" "failed, error: 5, description: Err
 
 # 2. "Install and Relaunch" with an in-app message on screen.
 offer new.zip "$work/key.pem"
-start --appcast "http://127.0.0.1:$port/feed.xml" --messages "http://127.0.0.1:$port/on-screen.xml"
+soon start --appcast "http://127.0.0.1:$port/feed.xml" --messages "http://127.0.0.1:$port/on-screen.xml"
 main_window
 first=$pid
 wait_for "no in-app message" grep -q "GET /on-screen.xml" "$work/server.log"
