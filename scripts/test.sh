@@ -82,6 +82,8 @@ if [ "${QM_SKIP_SANITIZERS:-0}" != 1 ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+  # The media fixtures are the first tree's, copied: the same script and tools make them.
+  export QM_MEDIA_FIXTURES_SEED="$root/build/fixtures/media"
 
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer: ${asan_libraries[*]}"
   begin_phase "build (ASan+UBSan)"
