@@ -139,7 +139,8 @@ pulled read_sound(av_video_file& file, double ms, int limit = 1 << 30) {
 // Where `ours` begins in `reference`, in samples per channel, searched from
 // `from` to `to` by the best normalised correlation. The first samples after
 // a seek may carry the decoder's start-up, so the comparison begins later.
-QM_SINGLE_THREADED_ARITHMETIC long where_in(const std::vector<float>& ours, const std::vector<float>& reference, long from, long to) {
+QM_SINGLE_THREADED_ARITHMETIC long where_in(const std::vector<float>& ours, const std::vector<float>& reference,
+                                            long from, long to) {
     const size_t skip = 2048, length = 4096;
     EXPECT_GE(ours.size(), 2 * (skip + length));
     long best = from - 1;

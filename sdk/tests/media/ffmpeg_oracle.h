@@ -62,6 +62,29 @@ private:
     AVFormatContext* context_ = nullptr;
 };
 
+using decoder_ptr = std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)>;
+using packet_ptr = std::unique_ptr<AVPacket, void (*)(AVPacket*)>;
+using frame_ptr = std::unique_ptr<AVFrame, void (*)(AVFrame*)>;
+
+inline packet_ptr new_packet() {
+    return packet_ptr(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+}
+inline frame_ptr new_frame() {
+    return frame_ptr(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+}
+
+// A decoder for one stream of the input, opened as the ffmpeg tool opens one.
+inline decoder_ptr open_decoder(const input_file& input, int index) {
+    const AVCodec* codec = avcodec_find_decoder(input.parameters(index)->codec_id);
+    decoder_ptr decoder(avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
+    if (!codec || avcodec_parameters_to_context(decoder.get(), input.parameters(index)) < 0)
+        throw std::runtime_error("no decoder for stream " + std::to_string(index));
+    decoder->pkt_timebase = input.get()->streams[index]->time_base;
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
+        throw std::runtime_error("cannot open the decoder of stream " + std::to_string(index));
+    return decoder;
+}
+
 // The first picture the stream's decoder puts out, as the decoder left it
 // (rows may carry padding).
 inline boost::shared_ptr<AVFrame> decode_first_picture(const boost::filesystem::path& file) {
@@ -69,16 +92,9 @@ inline boost::shared_ptr<AVFrame> decode_first_picture(const boost::filesystem::
     const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)
         throw std::runtime_error("no video in " + file.string());
-    const AVCodec* codec = avcodec_find_decoder(input.parameters(index)->codec_id);
-    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> decoder(
-        avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
-    avcodec_parameters_to_context(decoder.get(), input.parameters(index));
-    decoder->thread_count = 1;
-    if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
-        throw std::runtime_error("cannot open the decoder");
-
+    const decoder_ptr decoder = open_decoder(input, index);
     boost::shared_ptr<AVFrame> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
-    std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+    const packet_ptr packet = new_packet();
     bool draining = false;
     for (;;) {
         const int received = avcodec_receive_frame(decoder.get(), frame.get());
@@ -104,16 +120,6 @@ inline quillmark::media::video_data_ptr decode_first_video_data(const boost::fil
 }
 
 // --- What the ffmpeg and ffprobe tools say of a file ---------------------------------
-
-using packet_ptr = std::unique_ptr<AVPacket, void (*)(AVPacket*)>;
-using frame_ptr = std::unique_ptr<AVFrame, void (*)(AVFrame*)>;
-
-inline packet_ptr new_packet() {
-    return packet_ptr(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
-}
-inline frame_ptr new_frame() {
-    return frame_ptr(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
-}
 
 inline std::string error_text(int error) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -168,18 +174,9 @@ private:
 // and padding that the container records are taken off.
 inline void decode_streams(input_file& input, const std::vector<int>& indexes,
                            const std::function<void(int, const AVFrame&)>& on_frame, error_log* errors = nullptr) {
-    using decoder_ptr = std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)>;
     std::map<int, decoder_ptr> decoders;
-    for (int index : indexes) {
-        const AVCodec* codec = avcodec_find_decoder(input.parameters(index)->codec_id);
-        decoder_ptr decoder(avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
-        if (!codec || avcodec_parameters_to_context(decoder.get(), input.parameters(index)) < 0)
-            throw std::runtime_error("no decoder for stream " + std::to_string(index));
-        decoder->pkt_timebase = input.get()->streams[index]->time_base;
-        if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
-            throw std::runtime_error("cannot open the decoder of stream " + std::to_string(index));
-        decoders.emplace(index, std::move(decoder));
-    }
+    for (int index : indexes)
+        decoders.emplace(index, open_decoder(input, index));
     const frame_ptr frame = new_frame();
     const auto receive = [&](int index, AVCodecContext* decoder) {
         int received;
