@@ -203,6 +203,30 @@ private slots:
         QCOMPARE(QSettings().value(key), QVariant(true));
     }
 
+    // QM_MESSAGES_FIRST_FETCH_MS (the installed program's tests) moves the
+    // first fetch; anything but a whole number of zero or more leaves it at 30 s.
+    void firstFetchFromTheEnvironment_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("3000") << QByteArray("3000") << 3000;
+        QTest::newRow("0") << QByteArray("0") << 0;
+        QTest::newRow("negative") << QByteArray("-5") << firstFetchMs;
+        QTest::newRow("not a number") << QByteArray("soon") << firstFetchMs;
+        QTest::newRow("past an int") << QByteArray("99999999999") << firstFetchMs;
+        QTest::newRow("empty") << QByteArray() << firstFetchMs;
+    }
+
+    void firstFetchFromTheEnvironment() {
+        QFETCH(QByteArray, value);
+        qputenv("QM_MESSAGES_FIRST_FETCH_MS", value);
+        MessageCenter center(m_pool, launchParams(m_server->url("/messages.xml")));
+        center.start();
+        qunsetenv("QM_MESSAGES_FIRST_FETCH_MS");
+        auto* timer = center.findChild<QTimer*>();
+        QVERIFY(timer);
+        QTEST(timer->interval(), "interval");
+    }
+
     // One new message per pass, permanent ones before it on every pass, and
     // the intervals between the passes.
     void polling() {
