@@ -34,6 +34,8 @@ end_phase() {
 }
 print_phases() {
   local status=$?
+  # A build still running in the background stops with the script.
+  [ -z "$background" ] || kill -- "-$background" 2>/dev/null || true
   [ -z "$phase_name" ] || { phase_name="$phase_name (failed)"; end_phase; }
   echo "== phase times"
   printf '  %s\n' "${phases[@]}"
@@ -62,6 +64,37 @@ run_ctest() {
 # "^(a|b)$": a ctest label expression matching exactly these labels.
 labels_of() { local IFS='|'; echo "^($*)\$"; }
 
+# The sanitized trees build while the tests before them run, at the lowest
+# priority: those tests wait on timers, servers, windows and child processes
+# for part of their time, and the builds take what the cores leave. One tree
+# after the other; each leaves its log and, once built, its exit status
+# beside it (<tree>.build.log, <tree>.build.status).
+background=""
+tsan_targets=("${tsan_libraries[@]/%/_tests}" media_gtest converter_qtest multimedia_qtest)
+build_tree() {
+  local dir=$1 sanitizer=$2; shift 2
+  local status=0
+  { configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE="$sanitizer" &&
+      nice -n 19 cmake --build "$dir" --parallel "$jobs" --target "$@"; } >"$dir.build.log" 2>&1 || status=$?
+  echo "$status" >"$dir.build.status"
+  return "$status"
+}
+build_sanitized_trees() {
+  build_tree "$root/build-asan" address "${asan_libraries[@]/%/_tests}" &&
+    build_tree "$root/build-tsan" thread "${tsan_targets[@]}"
+}
+# Waits for <tree>'s build; shows its log when it failed.
+wait_for_tree() {
+  local dir=$1
+  while [ ! -f "$dir.build.status" ]; do
+    kill -0 "$background" 2>/dev/null || [ -f "$dir.build.status" ] ||
+      { cat "$dir.build.log" >&2; echo "the build of $dir stopped" >&2; return 1; }
+    sleep 1
+  done
+  [ "$(cat "$dir.build.status")" = 0 ] || { cat "$dir.build.log" >&2; return 1; }
+  tail -n 1 "$dir.build.log"
+}
+
 begin_phase "install"
 "$root/scripts/install-deps.sh"
 end_phase
@@ -71,6 +104,16 @@ begin_phase "build (RelWithDebInfo)"
 configure "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 build "$root/build"
 end_phase
+sanitize=true
+[ "${QM_SKIP_SANITIZERS:-0}" != 1 ] || sanitize=false
+if $sanitize; then
+  rm -f "$root/build-asan.build.status" "$root/build-tsan.build.status"
+  # In a process group of its own (job control), so that it stops as one.
+  set -m
+  build_sanitized_trees &
+  background=$!
+  set +m
+fi
 begin_phase "test (RelWithDebInfo)"
 # These tests wait on timers, servers, windows and child processes for about a
 # third of their time: twice as many as there are cores keep the cores busy.
@@ -78,7 +121,7 @@ begin_phase "test (RelWithDebInfo)"
 run_ctest "$root/build" $((jobs * 2))
 end_phase
 
-if [ "${QM_SKIP_SANITIZERS:-0}" != 1 ]; then
+if $sanitize; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
@@ -86,9 +129,8 @@ if [ "${QM_SKIP_SANITIZERS:-0}" != 1 ]; then
   export QM_MEDIA_FIXTURES_SEED="$root/build/fixtures/media"
 
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer: ${asan_libraries[*]}"
-  begin_phase "build (ASan+UBSan)"
-  configure "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=address
-  build "$root/build-asan" --target "${asan_libraries[@]/%/_tests}"
+  begin_phase "build (ASan+UBSan), rest"
+  wait_for_tree "$root/build-asan"
   end_phase
   begin_phase "test (ASan+UBSan)"
   run_ctest "$root/build-asan" "$jobs" -L "$(labels_of "${asan_libraries[@]}")"
@@ -96,10 +138,8 @@ if [ "${QM_SKIP_SANITIZERS:-0}" != 1 ]; then
 
   echo "== ThreadSanitizer: ${tsan_libraries[*]} ${tsan_media_areas[*]} ${tsan_converter_areas[*]}"
   # Each library's areas are one program of its tests (media_gtest, converter_qtest, multimedia_qtest).
-  tsan_targets=("${tsan_libraries[@]/%/_tests}" media_gtest converter_qtest multimedia_qtest)
-  begin_phase "build (TSan)"
-  configure "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=thread
-  build "$root/build-tsan" --target "${tsan_targets[@]}"
+  begin_phase "build (TSan), rest"
+  wait_for_tree "$root/build-tsan"
   end_phase
   begin_phase "test (TSan)"
   run_ctest "$root/build-tsan" "$jobs" -L "$(labels_of "${tsan_libraries[@]}" "${tsan_media_areas[@]}" "${tsan_converter_areas[@]}" "${tsan_multimedia_areas[@]}")"
