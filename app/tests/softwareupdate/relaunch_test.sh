@@ -93,7 +93,8 @@ cp -a "$bundle" "$work/new/Audrel"
 echo 9.0 >"$work/new/Audrel/Resources/version"
 echo "text of the new release only" >"$work/new/Audrel/Resources/new-only.txt"
 manifest "$work/new/Audrel" >"$work/new.manifest"
-(cd "$work/new" && zip -qry "$served/new.zip" Audrel)
+# Deflated as releases are, at the quickest level: a sanitizer build's tree is large.
+(cd "$work/new" && zip -1 -qry "$served/new.zip" Audrel)
 # The refused ones hold only what their checks read (a sanitizer build's tree
 # is large): a release that calls itself 1.0, and one whose 7z entry breaks.
 for tree in older broken; do mkdir -p "$work/$tree/Audrel/Resources"; done

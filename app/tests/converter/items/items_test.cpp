@@ -119,10 +119,13 @@ private:
                                  qmtest::videoSource() + qmtest::toneSource() + QStringList{"-shortest"}) &&
                qmtest::makeMedia(m_home.file("silent.mp4"), qmtest::videoSource()) &&
                qmtest::makeMedia(m_home.file("tone.m4a"), qmtest::toneSource(10) + QStringList{"-c:a", "aac"}) &&
-               // Long enough to be still converting whenever a test looks.
+               // Long enough to be still converting whenever a test looks: ten
+               // seconds of tone, copied over and over (encoding an hour takes seconds).
+               qmtest::makeMedia(m_home.file("ten.mp3"),
+                                 {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=10", "-ac", "1",
+                                  "-c:a", "libmp3lame", "-b:a", "8k"}) &&
                qmtest::makeMedia(m_home.file("long.mp3"),
-                                 {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=3600", "-ac", "1",
-                                  "-c:a", "libmp3lame", "-b:a", "8k"});
+                                 {"-stream_loop", "-1", "-i", m_home.file("ten.mp3"), "-t", "3600", "-c", "copy"});
     }
 
     // The rows of the list, in whatever order it shows them.
