@@ -56,13 +56,9 @@ echo 9.0 >"$release/Resources/version"
 echo "new only" >"$release/Resources/new-only.txt"
 ln -s ../Resources/eula.txt "$release/Helpers/eula-link"
 
-# What a tree holds: every entry with its type, link text and content digest.
-manifest() {
-  (cd "$1" && find . -mindepth 1 -printf '%P %y %l\n' | sort &&
-     find . -type f -print0 | sort -z | xargs -0 md5sum)
-}
-manifest "$release" >"$work/new.manifest"
-manifest "$pristine/lib/audrel" >"$work/old.manifest"
+# Whether two trees hold the same: every entry with its type, link text and
+# content (compared byte for byte, no digest of a sanitizer build's large tree).
+same_tree() { diff -rq --no-dereference "$1" "$2" >/dev/null; }
 
 home_for() {
   local home=$1
@@ -126,8 +122,8 @@ check_tree() {
   local got
   got=$(cat "$bundle/Resources/version" 2>/dev/null) || fail "$scenario: no installed version file"
   case "$got" in
-    "$old_version") manifest "$bundle" | diff -q - "$work/old.manifest" >/dev/null || fail "$scenario: the old tree is not whole" ;;
-    9.0) manifest "$bundle" | diff -q - "$work/new.manifest" >/dev/null || fail "$scenario: the new tree is not whole" ;;
+    "$old_version") same_tree "$bundle" "$pristine/lib/audrel" || fail "$scenario: the old tree is not whole" ;;
+    9.0) same_tree "$bundle" "$release" || fail "$scenario: the new tree is not whole" ;;
     *) fail "$scenario: installed version '$got'" ;;
   esac
   [ "$expected" = either ] || [ "$got" = "$expected" ] || fail "$scenario: version $got, expected $expected"
@@ -174,7 +170,6 @@ finish_installer() {
 fresh_prefix "$work/prefix"
 chmod 444 "$bundle/Resources/eula.txt"
 chmod 555 "$bundle/PlugIns"
-manifest "$bundle" >"$work/old.manifest"
 start_installer root
 finish_installer
 [ "$outcome" = completed ] || { tail -n 20 "$home/out.log" >&2; fail "update: $outcome"; }
@@ -184,7 +179,6 @@ rm -rf "$work/update"
 check_tree "update over read-only entries" 9.0
 
 # 2. Killed at each step it logs, and at moments in between.
-manifest "$pristine/lib/audrel" >"$work/old.manifest"
 for point in "copying from" "staging in" "staged" "swapped" "old tree removed"; do
   fresh_prefix "$work/prefix"
   start_installer root
