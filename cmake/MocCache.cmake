@@ -27,11 +27,10 @@ function(qm_use_moc_cache)
   get_target_property(moc Qt5::moc IMPORTED_LOCATION)
   # Beside ccache's results, so that emptying ccache's folder empties it too;
   # CCACHE_DIR at build time wins, as it does for ccache.
-  execute_process(COMMAND ${QM_CCACHE} -k cache_dir OUTPUT_VARIABLE ccache_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(wrapper ${PROJECT_BINARY_DIR}/moc-cache)
   file(CONFIGURE OUTPUT ${wrapper} @ONLY CONTENT
 "#!/bin/sh
-: \"\${QM_MOC_CACHE_DIR:=\${CCACHE_DIR:-${ccache_dir}}/moc}\"
+: \"\${QM_MOC_CACHE_DIR:=\${CCACHE_DIR:-${QM_CCACHE_DIR}}/moc}\"
 export QM_MOC_CACHE_DIR
 exec '${QM_PYTHON3}' -S '${PROJECT_SOURCE_DIR}/cmake/moc_cache.py' '${PROJECT_SOURCE_DIR}' '${PROJECT_BINARY_DIR}' '${moc}' -- \"$@\"
 ")
