@@ -64,10 +64,9 @@ run_ctest() {
 # "^(a|b)$": a ctest label expression matching exactly these labels.
 labels_of() { local IFS='|'; echo "^($*)\$"; }
 
-# The sanitized trees build while the first tree builds and its tests run, at
-# the lowest priority: builds wait on links and tests on timers, servers,
-# windows and child processes for part of their time, and the sanitized builds
-# take what the cores leave. One tree after the other; each leaves its log
+# The sanitized trees build while the tests before them run, at the lowest
+# priority: those tests wait on timers, servers, windows and child processes
+# for part of their time, and the builds take what the cores leave. One tree after the other; each leaves its log
 # and, once built, its exit status beside it (<tree>.build.log, <tree>.build.status).
 background=""
 tsan_targets=("${tsan_libraries[@]/%/_tests}" media_gtest converter_qtest multimedia_qtest)
@@ -100,6 +99,11 @@ begin_phase "install"
 "$root/scripts/install-deps.sh"
 end_phase
 
+echo "== build and test (RelWithDebInfo)"
+begin_phase "build (RelWithDebInfo)"
+configure "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build "$root/build"
+end_phase
 sanitize=true
 [ "${QM_SKIP_SANITIZERS:-0}" != 1 ] || sanitize=false
 if $sanitize; then
@@ -110,12 +114,6 @@ if $sanitize; then
   background=$!
   set +m
 fi
-
-echo "== build and test (RelWithDebInfo)"
-begin_phase "build (RelWithDebInfo)"
-configure "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-build "$root/build"
-end_phase
 begin_phase "test (RelWithDebInfo)"
 # These tests wait on timers, servers, windows and child processes for about a
 # third of their time: twice as many as there are cores keep the cores busy.
