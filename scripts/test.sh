@@ -66,8 +66,9 @@ labels_of() { local IFS='|'; echo "^($*)\$"; }
 
 # The sanitized trees build while the tests before them run, at the lowest
 # priority: those tests wait on timers, servers, windows and child processes
-# for part of their time, and the builds take what the cores leave. One tree after the other; each leaves its log
-# and, once built, its exit status beside it (<tree>.build.log, <tree>.build.status).
+# for part of their time, and the builds take what the cores leave. One tree
+# after the other; each leaves its log and, once built, its exit status beside
+# it (<tree>.build.log, <tree>.build.status).
 background=""
 tsan_targets=("${tsan_libraries[@]/%/_tests}" media_gtest converter_qtest multimedia_qtest)
 build_tree() {
