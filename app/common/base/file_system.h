@@ -19,7 +19,8 @@ class FileSystem : public QObject {
     Q_OBJECT
 
 public:
-    enum Location { ResourcesLocation = 0 };
+    // Over int: QML may pass any number, which location() answers with an empty path.
+    enum Location : int { ResourcesLocation = 0 };
     Q_ENUM(Location)
 
     explicit FileSystem(QObject* parent = nullptr);

@@ -56,9 +56,11 @@ private slots:
         QFETCH(bool, granted);
         QFETCH(QString, holdsAfter);
         auto object = new QObject;
-        ObjectLessor lessor(object);
+        // The borrowers outlive the lessor, which asks the one it records at its end.
         Borrower holder(holderLetsGo);
         Borrower other;
+        Borrower third(false);
+        ObjectLessor lessor(object);
         Borrower& asker = sameBorrower ? holder : other;
         QCOMPARE(lessor.leaseObject(&holder), object);
         QCOMPARE(holder.asked, 0);
@@ -71,7 +73,6 @@ private slots:
         QCOMPARE(holder.asked, 1);
         QCOMPARE(holder.lastLessor, &lessor);
         // Whoever the lessor records now is the one it asks when a third party comes.
-        Borrower third(false);
         const int holderAsked = holder.asked;
         const int otherAsked = other.asked;
         lessor.leaseObject(&third);
@@ -100,9 +101,10 @@ private slots:
         QFETCH(int, holderAsked);
         QFETCH(bool, stillHeld);
         QObject object;
-        ObjectLessor lessor(&object);
         Borrower holder(letsGo);
         Borrower stranger;
+        Borrower newcomer;
+        ObjectLessor lessor(&object);
         lessor.leaseObject(&holder);
 
         lessor.releaseObject(byHolder ? &holder : &stranger);
@@ -111,7 +113,6 @@ private slots:
         QCOMPARE(stranger.asked, 0);
         // A newcomer gets the object at once when nobody holds it; else the holder is asked.
         holder.letsGo = false;
-        Borrower newcomer;
         QCOMPARE(lessor.leaseObject(&newcomer), stillHeld ? nullptr : &object);
         QCOMPARE(holder.asked, holderAsked + (stillHeld ? 1 : 0));
     }
@@ -119,7 +120,6 @@ private slots:
     // The borrower may give the object back from inside the question.
     void borrowerReleasesWhileAsked() {
         QObject object;
-        ObjectLessor lessor(&object);
         class Polite : public IObjectLessee {
         public:
             bool releaseLeasableObject(ObjectLessor* lessor) override {
@@ -132,6 +132,7 @@ private slots:
             bool inside = false;
         } polite;
         Borrower next;
+        ObjectLessor lessor(&object);
         lessor.leaseObject(&polite);
 
         QCOMPARE(lessor.leaseObject(&next), &object);

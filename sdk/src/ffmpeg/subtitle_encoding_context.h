@@ -20,7 +20,8 @@ namespace media {
 
 class SubtitleEncodingContext {
 public:
-    enum Format {
+    // Over int, so that an unknown value from a caller is one the context can refuse.
+    enum Format : int {
         Mp4 = 0,       // mov_text
         Matroska = 1,  // ASS
     };

@@ -27,7 +27,8 @@ public:
         invalid_format() : errors::dt_error("Invalid audio format") {}
     };
 
-    enum AudioBufferType {
+    // Over int, so that an unknown value from a caller is one create() can refuse.
+    enum AudioBufferType : int {
         // Keeps blocks in the format it was made for.
         same_format = 0,
     };

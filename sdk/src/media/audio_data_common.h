@@ -15,7 +15,8 @@ class audio_format;
 
 class audio_data_common : public audio_data {
 public:
-    enum OwnBuffer {
+    // Over int, so that an unknown value from a caller is one the constructor can refuse.
+    enum OwnBuffer : int {
         // The block points at the caller's memory, which must outlive it.
         borrow = 0,
         // The block takes memory from new[] (alloc_buffer) and frees it.

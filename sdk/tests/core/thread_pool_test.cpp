@@ -130,11 +130,13 @@ TEST(ThreadPool, OneWorkerRunsTasksOneAtATimeInOrder) {
 // A crash handler that runs on an alternate stack can then report a worker's
 // stack overflow; the stack is the worker's own.
 TEST(ThreadPool, WorkersHaveAnAlternateSignalStackOfTheirOwn) {
-    thread_pool pool(2, {});
     std::mutex mutex;
     std::vector<void*> stacks;
     std::promise<void> both;
     std::atomic<int> waiting{2};
+    // Last, so that its end waits for the worker still leaving its loop before
+    // the state above goes.
+    thread_pool pool(2, {});
     for (int i = 0; i < 2; ++i) {
         pool.post([&] {
             stack_t current = {};
