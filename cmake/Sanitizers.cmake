@@ -8,8 +8,11 @@ set_property(CACHE QM_SANITIZE PROPERTY STRINGS "" address thread)
 if(QM_SANITIZE)
   add_compile_options(-g1)
 endif()
+# QM_ADDRESS_SANITIZER and QM_THREAD_SANITIZER tell the sources which one runs,
+# whichever compiler builds them.
 if(QM_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_definitions(QM_ADDRESS_SANITIZER)
   add_link_options(-fsanitize=address,undefined)
   # Both sanitizers keep data for every check and every global (a million
   # pointers in a test program), which a position-independent program
@@ -18,6 +21,7 @@ if(QM_SANITIZE STREQUAL "address")
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 elseif(QM_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_definitions(QM_THREAD_SANITIZER)
   add_link_options(-fsanitize=thread)
 elseif(NOT QM_SANITIZE STREQUAL "")
   message(FATAL_ERROR "QM_SANITIZE must be address, thread or empty, not '${QM_SANITIZE}'")

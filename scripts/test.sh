@@ -71,18 +71,25 @@ labels_of() { local IFS='|'; echo "^($*)\$"; }
 # it (<tree>.build.log, <tree>.build.status).
 background=""
 tsan_targets=("${tsan_libraries[@]/%/_tests}" media_gtest converter_qtest multimedia_qtest)
+# build_tree <tree> "<configure options>" <targets...>
 build_tree() {
-  local dir=$1 sanitizer=$2; shift 2
+  local dir=$1 options=$2; shift 2
   local status=0
-  { configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE="$sanitizer" &&
+  # shellcheck disable=SC2086 # the options are words without blanks
+  { configure "$dir" -DCMAKE_BUILD_TYPE=Debug $options &&
       cmake --build "$dir" --parallel "$jobs" --target "$@"; } >"$dir.build.log" 2>&1 || status=$?
   echo "$status" >"$dir.build.status"
   return "$status"
 }
 build_sanitized_trees() {
   renice -n 19 -p "$BASHPID" >/dev/null
-  build_tree "$root/build-asan" address "${asan_libraries[@]/%/_tests}" &&
-    build_tree "$root/build-tsan" thread "${tsan_targets[@]}"
+  # Clang builds the AddressSanitizer tree: GCC gives each of UndefinedBehaviorSanitizer's
+  # per-check records a redzone and a descriptor of its own, which made its libraries
+  # five times the data (a million pointers relocated at every program's start) and
+  # its compiles two and a half times as long.
+  build_tree "$root/build-asan" "-DQM_SANITIZE=address -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14" \
+    "${asan_libraries[@]/%/_tests}" &&
+    build_tree "$root/build-tsan" -DQM_SANITIZE=thread "${tsan_targets[@]}"
 }
 # Waits for <tree>'s build; shows its log when it failed.
 wait_for_tree() {

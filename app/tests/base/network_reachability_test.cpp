@@ -110,7 +110,7 @@ private slots:
 
     // Without a descriptor left the watch cannot start: it says so in the log.
     void startFailureIsLogged() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QM_ADDRESS_SANITIZER)
         QSKIP("UndefinedBehaviorSanitizer's vptr check needs free descriptors of its own to read memory");
 #endif
         rlimit original = {};

@@ -31,6 +31,9 @@ export QM_WEB_HOST=$closed QM_ANALYTICS_URL=http://$closed/collect QM_PUBLIC_ANA
 : >"$work/no-certificates.pem"
 export SSL_CERT_FILE=$work/no-certificates.pem SSL_CERT_DIR=$work/no-certificates
 export LANG=C.UTF-8 LC_ALL= LANGUAGE= QT_QUICK_BACKEND=software
+# Under AddressSanitizer: llvm-symbolizer takes a program's path between double
+# quotes, and the one under 'moving "100%"' would hang it at the exit's leak check.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}external_symbolizer_path=$(command -v addr2line)"
 unset LD_LIBRARY_PATH XDG_DOWNLOAD_DIR
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT

@@ -12,7 +12,10 @@
 // Qt Quick's software scene graph keeps the textures of images it has released
 // (the pixmap cache and the render context's texture table) past the leak check.
 // Now and then a read buffer that libdbus grows on Qt's D-Bus thread is found
-// unreferenced at exit: libdbus's own memory, never handed to us.
+// unreferenced at exit: libdbus's own memory, never handed to us. So are the
+// strings the GL driver copies when the xcb platform's GLX probe makes a context
+// current: the driver is unloaded before the leak check, which then finds them
+// unreferenced.
 //
 // The full unwinder costs about a third of these programs' time under the
 // sanitizer, in proportion to the frames it walks: ten frames of each
@@ -20,7 +23,7 @@
 // below names, and still show the caller in our code in a report. A list
 // entry deeper than that would fail its tests with a leak report, never hide one.
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QM_ADDRESS_SANITIZER)
 extern "C" const char* __asan_default_options() {
     return "fast_unwind_on_malloc=0:malloc_context_size=10";
 }
@@ -28,6 +31,6 @@ extern "C" const char* __asan_default_options() {
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libqoffscreen.so\nleak:QThread::QThread\nleak:QSoundEffect::QSoundEffect\n"
            "leak:QQuickTextureFactory::textureFactoryForImage\nleak:QSGRenderContext::textureForFactory\n"
-           "leak:QQuickImage::updatePaintNode\nleak:_dbus_read\n";
+           "leak:QQuickImage::updatePaintNode\nleak:_dbus_read\nleak:__glDispatchMakeCurrent\n";
 }
 #endif

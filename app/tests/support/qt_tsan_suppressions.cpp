@@ -13,7 +13,7 @@
 // thread has formatted shows up as a race, so reports with a frame inside that
 // library are silenced.
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(QM_THREAD_SANITIZER)
 extern "C" const char* __tsan_default_suppressions() {
     // One line per library: each must name exactly one loaded module.
     return "called_from_lib:libQt5Core.so\n"

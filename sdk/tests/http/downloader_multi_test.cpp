@@ -450,7 +450,7 @@ long peakResidentKiB() {
 
 // The body streams through a fixed buffer into the file: memory does not grow with it.
 TEST(DownloaderMulti, MemoryStaysFlatOverA200MiBDownloadToAFile) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(QM_ADDRESS_SANITIZER) || defined(QM_THREAD_SANITIZER)
     GTEST_SKIP() << "sanitizers keep freed memory in quarantine";
 #endif
     constexpr std::uintmax_t size = 200u << 20;

@@ -6,7 +6,7 @@
 // shows up as races. Only reports with a frame inside that library are
 // silenced; races in code built here are still reported.
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(QM_THREAD_SANITIZER)
 extern "C" const char* __tsan_default_suppressions() {
     return "race:libboost_log.so\n";
 }

@@ -17,7 +17,7 @@ inline QString viewScreenshotsDir() {
 }
 
 inline bool viewScreenshotsWanted() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(QM_ADDRESS_SANITIZER) || defined(QM_THREAD_SANITIZER)
     return false;
 #else
     return true;

@@ -61,7 +61,7 @@ private slots:
     void initTestCase() {
         if (QGuiApplication::platformName() != "xcb")
             QSKIP("needs an X server (ctest runs this under xvfb-run)");
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(QM_ADDRESS_SANITIZER) || defined(QM_THREAD_SANITIZER)
         // Mesa's software OpenGL under a sanitizer does not finish a frame in
         // any useful time; the pictures come from the plain build.
         QSKIP("screenshots are taken by the build without sanitizers");
