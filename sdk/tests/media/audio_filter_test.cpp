@@ -20,7 +20,7 @@ using namespace quillmark;
 using namespace quillmark::media;
 using qmtest::ffmpeg_audio;
 using qmtest::fixture;
-using qmtest::output_of;
+using qmtest::output_about;
 using qmtest::quoted;
 
 namespace {
@@ -188,7 +188,8 @@ TEST(AudioFilterAmplify, KeepsTheFormatOfItsBlocks) {
 // 16-bit sound through the filter against the ffmpeg tool's volume filter.
 TEST(AudioFilterAmplify, MatchesTheFfmpegToolsVolumeOn16BitSound) {
     const std::string bytes =
-        output_of("ffmpeg -nostdin -v error -i " + quoted(fixture("tone_s16.wav")) + " -f s16le -");
+        output_about("ffmpeg -nostdin -v error -i " + quoted(fixture("tone_s16.wav")) + " -f s16le -",
+                     fixture("tone_s16.wav"));
     std::vector<int16_t> in(bytes.size() / 2);
     std::memcpy(in.data(), bytes.data(), in.size() * 2);
     const std::string expected_bytes = tool_volume("tone_s16.wav", 0.5, "s16le");

@@ -5,11 +5,15 @@
 // back of an asynchronous job. Header-only; everything is in namespace qmtest.
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <ostream>
@@ -84,9 +88,71 @@ inline std::string output_of(const std::string& command) {
     return result.out;
 }
 
-// Standard output of a command that reads `file` alone: asked once per program
-// when the file is a fixture, which no test changes (an oracle's answers about
-// the fixtures are asked again and again, each a process start).
+// Answers about the fixtures kept between programs, in the folder that the
+// fixture folder's ".answers" names (the script that makes the fixtures writes
+// it beside the set it keeps for every tree and clone; none, no folder). An
+// answer is a file named after a hash of its command, the fixture folder in it
+// written as "@fixtures/": the command on its first line, then the answer. A
+// file whose first line differs is another command's, and no answer.
+class kept_answers {
+public:
+    explicit kept_answers(const std::string& fixture_folder) : fixtures_(fixture_folder) {
+        std::ifstream named(fixture_folder + ".answers");
+        std::getline(named, folder_);
+    }
+
+    bool find(const std::string& command, std::string& answer) const {
+        if (folder_.empty())
+            return false;
+        std::ifstream in(path_of(key_of(command)), std::ios::binary);
+        std::string first_line;
+        if (!std::getline(in, first_line) || first_line != key_of(command))
+            return false;
+        answer.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return !in.bad();
+    }
+
+    // Written under a name of its own, then renamed into place: a program
+    // reading it meanwhile finds it whole or not at all. A folder that cannot
+    // take it keeps nothing.
+    void keep(const std::string& command, const std::string& answer) const {
+        if (folder_.empty())
+            return;
+        const std::string path = path_of(key_of(command));
+        std::ostringstream unique;
+        unique << path << ".new." << ::getpid() << "." << std::this_thread::get_id();
+        const std::string written = unique.str();
+        std::ofstream out(written, std::ios::binary | std::ios::trunc);
+        out << key_of(command) << '\n' << answer;
+        out.close();
+        if (!out || std::rename(written.c_str(), path.c_str()) != 0)
+            std::remove(written.c_str());
+    }
+
+private:
+    std::string key_of(std::string command) const {
+        for (size_t at; (at = command.find(fixtures_)) != std::string::npos;)
+            command.replace(at, fixtures_.size(), "@fixtures/");
+        return command;
+    }
+    // FNV-1a: the name only spreads the answers; the first line tells them apart.
+    std::string path_of(const std::string& key) const {
+        uint64_t hash = 14695981039346656037ull;
+        for (unsigned char c : key)
+            hash = (hash ^ c) * 1099511628211ull;
+        char name[17];
+        std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+        return folder_ + "/" + name;
+    }
+
+    std::string fixtures_;
+    std::string folder_;
+};
+
+// Standard output of a command that reads `file` alone: asked once per fixture
+// set when the file is a fixture, which no test changes (an oracle's answers
+// about the fixtures are asked again and again, each a process start, in every
+// test program and in all three trees).
 inline std::string output_about(const std::string& command, const boost::filesystem::path& file) {
     const char* fixtures = std::getenv("QM_MEDIA_FIXTURES");
     const std::string folder = fixtures ? std::string(fixtures) + "/" : std::string();
@@ -94,13 +160,18 @@ inline std::string output_about(const std::string& command, const boost::filesys
         return output_of(command);
     static std::mutex mutex;
     static std::map<std::string, std::string> answers;
+    static const kept_answers kept(folder);
     {
         std::lock_guard<std::mutex> lock(mutex);
         const auto found = answers.find(command);
         if (found != answers.end())
             return found->second;
     }
-    const std::string answer = output_of(command);
+    std::string answer;
+    if (!kept.find(command, answer)) {
+        answer = output_of(command);
+        kept.keep(command, answer);
+    }
     std::lock_guard<std::mutex> lock(mutex);
     return answers.emplace(command, answer).first->second;
 }

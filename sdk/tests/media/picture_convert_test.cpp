@@ -58,9 +58,10 @@ TEST(PictureConvert, MatchesTheFfmpegToolsScaler) {
         EXPECT_EQ(result->get_data_size(), static_cast<size_t>(target.width * target.height * 3));
 
         const std::string expected =
-            qmtest::output_of("ffmpeg -nostdin -v error -i " + qmtest::quoted(file) +
-                              " -frames:v 1 -vf scale=" + std::to_string(target.width) + ":" +
-                              std::to_string(target.height) + ":flags=bicubic -pix_fmt rgb24 -f rawvideo -");
+            qmtest::output_about("ffmpeg -nostdin -v error -i " + qmtest::quoted(file) + " -frames:v 1 -vf scale=" +
+                                     std::to_string(target.width) + ":" + std::to_string(target.height) +
+                                     ":flags=bicubic -pix_fmt rgb24 -f rawvideo -",
+                                 file);
         const std::vector<uint8_t> ours = packed_rows(*result, target.width * 3);
         ASSERT_EQ(ours.size(), expected.size());
         long long total = 0;

@@ -106,9 +106,10 @@ inline std::string ffmpeg_picture(const boost::filesystem::path& file, int video
                                   int height, const std::string& pixel_format) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.6f", offset);
-    return output_of("ffmpeg -nostdin -v error -ss " + std::string(seconds) + " -i " + quoted(file.string()) +
-                     " -map 0:v:" + std::to_string(video_stream) + " -frames:v 1 -s " + std::to_string(width) + "x" +
-                     std::to_string(height) + " -pix_fmt " + pixel_format + " -f rawvideo -");
+    return output_about("ffmpeg -nostdin -v error -ss " + std::string(seconds) + " -i " + quoted(file.string()) +
+                            " -map 0:v:" + std::to_string(video_stream) + " -frames:v 1 -s " + std::to_string(width) +
+                            "x" + std::to_string(height) + " -pix_fmt " + pixel_format + " -f rawvideo -",
+                        file);
 }
 
 // The pictures a command writes in rawvideo layout, read one at a time: a

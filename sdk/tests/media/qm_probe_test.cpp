@@ -169,7 +169,8 @@ TEST(QmProbe, AgreesWithFfprobeAndFramemd5) {
         // it may interleave the streams differently; -copyts keeps the times
         // from being shifted to the container's start.
         const auto digests =
-            parse_framemd5(output_of("ffmpeg -nostdin -v error -copyts -i " + file + " -map 0 -c copy -f framemd5 -"));
+            parse_framemd5(qmtest::output_about(
+                "ffmpeg -nostdin -v error -copyts -i " + file + " -map 0 -c copy -f framemd5 -", fixture(name)));
         std::map<int, std::vector<framemd5_line>> ours;
         for (const fields_t& packet : probe.packets)
             ours[std::stoi(packet.at("stream"))].push_back(

@@ -26,7 +26,7 @@
 using namespace quillmark;
 using namespace quillmark::media;
 using qmtest::fixture;
-using qmtest::output_of;
+using qmtest::output_about;
 using qmtest::quoted;
 using qmtest::picture::packed_bytes;
 
@@ -134,8 +134,9 @@ std::string ffprobe(const std::string& name, const std::string& arguments) {
 // Every picture ffmpeg decodes from the first video stream, in its own pixel
 // format, as it comes out of the decoder.
 std::vector<std::string> ffmpeg_pictures(const std::string& name, size_t picture_bytes) {
-    const std::string all = output_of("ffmpeg -nostdin -v error -i " + quoted(fixture(name)) +
-                                      " -map 0:v:0 -fps_mode passthrough -f rawvideo -");
+    const std::string all = output_about(
+        "ffmpeg -nostdin -v error -i " + quoted(fixture(name)) + " -map 0:v:0 -fps_mode passthrough -f rawvideo -",
+        fixture(name));
     return qmtest::picture::split_pictures(all, picture_bytes);
 }
 
