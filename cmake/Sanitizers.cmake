@@ -11,7 +11,10 @@ endif()
 # QM_ADDRESS_SANITIZER and QM_THREAD_SANITIZER tell the sources which one runs,
 # whichever compiler builds them.
 if(QM_SANITIZE STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # -O1 keeps every check; the tests take a sixth less CPU than unoptimised
+  # code. (The ThreadSanitizer tree's took more at -O1, measured: it stays
+  # unoptimised.)
+  add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_definitions(QM_ADDRESS_SANITIZER)
   add_link_options(-fsanitize=address,undefined)
   # Both sanitizers keep data for every check and every global (a million

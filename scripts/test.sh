@@ -125,7 +125,8 @@ fi
 begin_phase "test (RelWithDebInfo)"
 # These tests wait on timers, servers, windows and child processes for about a
 # third of their time: twice as many as there are cores keep the cores busy.
-# The sanitized passes below keep theirs busy at one per core.
+# The sanitized passes below keep theirs busy at one per core: their idle
+# moments build the next sanitized tree.
 run_ctest "$root/build" $((jobs * 2))
 end_phase
 

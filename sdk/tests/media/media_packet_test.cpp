@@ -252,5 +252,8 @@ TEST(DefaultAllocator, AllocatesAndFrees) {
     EXPECT_EQ(nullptr, buffer);
     default_allocator::FreeBuffer(&buffer);  // a null address does nothing
 
-    EXPECT_THROW(default_allocator::AllocBuffer(static_cast<size_t>(-1) / 2), std::bad_alloc);
+    // Kept in a volatile, so that an optimiser cannot drop the unused allocation.
+    unsigned char* volatile huge = nullptr;
+    EXPECT_THROW(huge = default_allocator::AllocBuffer(static_cast<size_t>(-1) / 2), std::bad_alloc);
+    EXPECT_EQ(nullptr, huge);
 }
