@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -26,6 +25,7 @@
 #include <boost/filesystem.hpp>
 
 #include "core/dt_log.h"
+#include "core/md5.h"
 #include "support/test_support.h"
 
 namespace qmtest {
@@ -104,9 +104,10 @@ public:
     bool find(const std::string& command, std::string& answer) const {
         if (folder_.empty())
             return false;
-        std::ifstream in(path_of(key_of(command)), std::ios::binary);
+        const std::string key = key_of(command);
+        std::ifstream in(path_of(key), std::ios::binary);
         std::string first_line;
-        if (!std::getline(in, first_line) || first_line != key_of(command))
+        if (!std::getline(in, first_line) || first_line != key)
             return false;
         answer.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return !in.bad();
@@ -118,12 +119,13 @@ public:
     void keep(const std::string& command, const std::string& answer) const {
         if (folder_.empty())
             return;
-        const std::string path = path_of(key_of(command));
+        const std::string key = key_of(command);
+        const std::string path = path_of(key);
         std::ostringstream unique;
         unique << path << ".new." << ::getpid() << "." << std::this_thread::get_id();
         const std::string written = unique.str();
         std::ofstream out(written, std::ios::binary | std::ios::trunc);
-        out << key_of(command) << '\n' << answer;
+        out << key << '\n' << answer;
         out.close();
         if (!out || std::rename(written.c_str(), path.c_str()) != 0)
             std::remove(written.c_str());
@@ -135,13 +137,19 @@ private:
             command.replace(at, fixtures_.size(), "@fixtures/");
         return command;
     }
-    // FNV-1a: the name only spreads the answers; the first line tells them apart.
+    // The name only spreads the answers; the first line tells them apart.
     std::string path_of(const std::string& key) const {
-        uint64_t hash = 14695981039346656037ull;
-        for (unsigned char c : key)
-            hash = (hash ^ c) * 1099511628211ull;
-        char name[17];
-        std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+        quillmark::md5_state_t state;
+        quillmark::md5_init(&state);
+        quillmark::md5_append_large(&state, reinterpret_cast<const quillmark::md5_byte_t*>(key.data()), key.size());
+        quillmark::md5_byte_t digest[16];
+        quillmark::md5_finish(&state, digest);
+        std::string name;
+        for (quillmark::md5_byte_t byte : digest) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02x", byte);
+            name += hex;
+        }
         return folder_ + "/" + name;
     }
 
