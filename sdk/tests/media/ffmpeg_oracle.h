@@ -266,13 +266,7 @@ inline std::vector<std::string> audio_payloads(const boost::filesystem::path& fi
         if (packet->stream_index == index) {
             uint8_t digest[16];
             av_md5_sum(digest, packet->data, packet->size);
-            std::string payload = std::to_string(packet->size) + " ";
-            for (uint8_t byte : digest) {
-                char hex[3];
-                std::snprintf(hex, sizeof hex, "%02x", byte);
-                payload += hex;
-            }
-            payloads.push_back(payload);
+            payloads.push_back(std::to_string(packet->size) + " " + hex_of(digest, sizeof digest));
         }
         av_packet_unref(packet.get());
     }

@@ -88,6 +88,17 @@ inline std::string output_of(const std::string& command) {
     return result.out;
 }
 
+// Bytes (a digest) in lower-case hexadecimal.
+inline std::string hex_of(const unsigned char* bytes, size_t size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (size_t i = 0; i < size; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    return text;
+}
+
 // Answers about the fixtures kept between programs, in the folder that the
 // fixture folder's ".answers" names (the script that makes the fixtures writes
 // it beside the set it keeps for every tree and clone; none, no folder). An
@@ -133,8 +144,9 @@ public:
 
 private:
     std::string key_of(std::string command) const {
-        for (size_t at; (at = command.find(fixtures_)) != std::string::npos;)
-            command.replace(at, fixtures_.size(), "@fixtures/");
+        static const std::string placeholder = "@fixtures/";
+        for (size_t at = 0; (at = command.find(fixtures_, at)) != std::string::npos; at += placeholder.size())
+            command.replace(at, fixtures_.size(), placeholder);
         return command;
     }
     // The name only spreads the answers; the first line tells them apart.
@@ -144,13 +156,7 @@ private:
         quillmark::md5_append_large(&state, reinterpret_cast<const quillmark::md5_byte_t*>(key.data()), key.size());
         quillmark::md5_byte_t digest[16];
         quillmark::md5_finish(&state, digest);
-        std::string name;
-        for (quillmark::md5_byte_t byte : digest) {
-            char hex[3];
-            std::snprintf(hex, sizeof hex, "%02x", byte);
-            name += hex;
-        }
-        return folder_ + "/" + name;
+        return folder_ + "/" + hex_of(digest, sizeof digest);
     }
 
     std::string fixtures_;
