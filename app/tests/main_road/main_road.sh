@@ -611,9 +611,12 @@ echo "${SECONDS}s 10. played to the end of the list; then $idle_ticks ticks in 5
 # 11. A session's end (SIGTERM) during a conversion: the program leaves as
 # through the menu's Quit, without its question: no output under any name,
 # the window's place saved, exit code 0.
+# The move comes first: the X server tells the program of it before the Ctrl+O
+# that opens the dialog, so the program knows its place once the dialog shows.
+# Moved just before the signal, the notice could still be on its way.
+xdotool windowmove --sync "$main" 57 61
 add_through_dialog "$work/in/long.mp4"
 wait_for "long.mp3 does not grow" grown "$long" 0
-xdotool windowmove --sync "$main" 57 61
 kill -TERM "$pid"
 wait_for "the program does not end on SIGTERM" ended
 wait "$pid" || fail "the program exited with $? on SIGTERM"
