@@ -19,22 +19,6 @@ using namespace quillmark;
 
 namespace {
 
-std::string toHex(const unsigned char* bytes, std::size_t size)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (std::size_t i = 0; i < size; ++i) {
-        hex += digits[bytes[i] >> 4];
-        hex += digits[bytes[i] & 15];
-    }
-    return hex;
-}
-
-std::string toHex(const std::vector<unsigned char>& bytes)
-{
-    return toHex(bytes.data(), bytes.size());
-}
-
 std::string md5Hex(const std::string& data)
 {
     md5_state_t state;
@@ -42,7 +26,7 @@ std::string md5Hex(const std::string& data)
     md5_append(&state, reinterpret_cast<const md5_byte_t*>(data.data()), static_cast<int>(data.size()));
     md5_byte_t digest[16];
     md5_finish(&state, digest);
-    return toHex(digest, 16);
+    return qmtest::hex_of(digest, 16);
 }
 
 unsigned long writeText(OutputStream& stream, std::string text)
@@ -112,26 +96,26 @@ TEST(Md5HashOutputStream, MatchesTheRfc1321SuiteWhateverTheWriteSizes)
 
         auto whole = HashOutputStream::createMd5HashStream(nullptr);
         EXPECT_EQ(message.size(), writeText(*whole, message));
-        EXPECT_EQ(c.digest, toHex(whole->hash()));
+        EXPECT_EQ(c.digest, qmtest::hex_of(whole->hash()));
 
         auto byteByByte = HashOutputStream::createMd5HashStream(nullptr);
         for (char byte : message)
             EXPECT_EQ(1UL, byteByByte->write(1, &byte));
-        EXPECT_EQ(c.digest, toHex(byteByByte->hash()));
+        EXPECT_EQ(c.digest, qmtest::hex_of(byteByByte->hash()));
     }
 }
 
 TEST(Md5HashOutputStream, HashDoesNotEndTheHashing)
 {
     auto stream = HashOutputStream::createMd5HashStream(nullptr);
-    EXPECT_EQ("d41d8cd98f00b204e9800998ecf8427e", toHex(stream->hash()));
+    EXPECT_EQ("d41d8cd98f00b204e9800998ecf8427e", qmtest::hex_of(stream->hash()));
 
     writeText(*stream, "a");
-    EXPECT_EQ("0cc175b9c0f1b6a831c399e269772661", toHex(stream->hash()));
-    EXPECT_EQ("0cc175b9c0f1b6a831c399e269772661", toHex(stream->hash()));
+    EXPECT_EQ("0cc175b9c0f1b6a831c399e269772661", qmtest::hex_of(stream->hash()));
+    EXPECT_EQ("0cc175b9c0f1b6a831c399e269772661", qmtest::hex_of(stream->hash()));
 
     writeText(*stream, "bc");
-    EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", toHex(stream->hash()));
+    EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", qmtest::hex_of(stream->hash()));
 }
 
 TEST(Md5HashOutputStream, AgreesWithMd5sumOnAFileWrittenInUnevenPieces)
@@ -162,7 +146,7 @@ TEST(Md5HashOutputStream, AgreesWithMd5sumOnAFileWrittenInUnevenPieces)
     pclose(pipe);
 
     ASSERT_TRUE(read);
-    EXPECT_EQ(std::string(line).substr(0, 32), toHex(stream->hash()));
+    EXPECT_EQ(std::string(line).substr(0, 32), qmtest::hex_of(stream->hash()));
 }
 
 // The decorators feed md5_append_large, whose pieces must stay within int;
@@ -179,7 +163,7 @@ TEST(Md5AppendLarge, SplittingIntoPiecesGivesTheDigestOfTheWhole)
         md5_append_large(&state, reinterpret_cast<const md5_byte_t*>(data.data()), data.size(), limit);
         md5_byte_t digest[16];
         md5_finish(&state, digest);
-        EXPECT_EQ(whole, toHex(digest, 16));
+        EXPECT_EQ(whole, qmtest::hex_of(digest, 16));
     }
 }
 
@@ -190,13 +174,13 @@ TEST(Md5HashOutputStream, ForwardsToTheWrappedStreamAndHashesWhatItRefused)
 
     EXPECT_EQ(2UL, writeText(*stream, "abc"));
     EXPECT_EQ("ab", sink->received);
-    EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", toHex(stream->hash()));
+    EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", qmtest::hex_of(stream->hash()));
 
     stream->flush();
     stream->close();
     EXPECT_EQ(1, sink->flushes);
     EXPECT_EQ(1, sink->closes);
-    EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", toHex(stream->hash()));
+    EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", qmtest::hex_of(stream->hash()));
 }
 
 TEST(Md5HashOutputStream, ExceptionsOfTheWrappedStreamPassThroughAfterHashing)
@@ -206,7 +190,7 @@ TEST(Md5HashOutputStream, ExceptionsOfTheWrappedStreamPassThroughAfterHashing)
     auto stream = HashOutputStream::createMd5HashStream(sink);
 
     EXPECT_THROW(writeText(*stream, "abc"), std::runtime_error);
-    EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", toHex(stream->hash()));
+    EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", qmtest::hex_of(stream->hash()));
 }
 
 TEST(CheckedOutputStreamMD5, ChecksTheDataAgainstTheExpectedDigest)

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -375,16 +374,6 @@ TEST(OutputStreamNotifier, CountsWhatTheSinkTookAndGoesQuietOnceCancelled) {
     EXPECT_EQ(sink->text(), "0123401");
 }
 
-std::string md5Of(const std::vector<unsigned char>& digest) {
-    std::string hex;
-    char byte[3];
-    for (unsigned char c : digest) {
-        std::snprintf(byte, sizeof byte, "%02x", c);
-        hex += byte;
-    }
-    return hex;
-}
-
 // The ranges nginx was asked for on `path`, in order.
 std::vector<std::string> rangesLogged(const std::string& path) {
     std::vector<std::string> ranges;
@@ -407,7 +396,7 @@ TEST(DownloaderMulti, ALargeFileSurvivesAConnectionDroppedEvery3MiB) {
     MultiDownload download(peers().url("scripted", "http", relay + path), hashed);
     EXPECT_EQ(download.record.ended(), (Events{Started, Completed}));
     hashed->close();
-    EXPECT_EQ(md5Of(hashed->hash()), peers().file_md5(path.substr(1)));
+    EXPECT_EQ(qmtest::hex_of(hashed->hash()), peers().file_md5(path.substr(1)));
     EXPECT_EQ(fs::file_size(dir.path() / "update.bin"), 52428800u);
 
     const auto ranges = rangesLogged(path);

@@ -88,17 +88,6 @@ inline std::string output_of(const std::string& command) {
     return result.out;
 }
 
-// Bytes (a digest) in lower-case hexadecimal.
-inline std::string hex_of(const unsigned char* bytes, size_t size) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (size_t i = 0; i < size; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 15];
-    }
-    return text;
-}
-
 // Answers about the fixtures kept between programs, in the folder that the
 // fixture folder's ".answers" names (the script that makes the fixtures writes
 // it beside the set it keeps for every tree and clone; none, no folder). An

@@ -1,10 +1,11 @@
 #pragma once
 // Helpers shared by the test programs: temporary folders, reading and writing
-// whole files, splitting text into lines, capturing the console, the calling thread's handle
+// whole files, splitting text into lines, digests in hexadecimal, capturing the console, the calling thread's handle
 // and checks of clock stamps. Header-only; everything is in namespace qmtest.
 
 #include <pthread.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -69,6 +70,19 @@ inline std::vector<std::string> split_lines(const std::string& text)
         lines.push_back(line);
     return lines;
 }
+
+// Bytes (a digest) in lower-case hexadecimal.
+inline std::string hex_of(const unsigned char* bytes, std::size_t size)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    return text;
+}
+inline std::string hex_of(const std::vector<unsigned char>& bytes) { return hex_of(bytes.data(), bytes.size()); }
 
 // The calling thread's handle, printed as a pointer ("0x...").
 inline std::string handle_text()
