@@ -1,8 +1,12 @@
 #pragma once
-// Scroll bars on Linux are always drawn permanently: the style is Basic and
-// never changes.
+// Scroll bars follow the desktop's overlay-scrolling preference, as the
+// desktop portal reports it: overlay scroll bars are Invisible, permanent ones
+// (also without a portal or without the setting) Basic.
 
 #include <QObject>
+
+class QDBusVariant;
+class QVariant;
 
 namespace Gui {
 namespace OSX {
@@ -16,11 +20,20 @@ public:
     Q_ENUM(Style)
 
     explicit MacScrollStyle(QObject* parent = nullptr);
+    ~MacScrollStyle() override;
 
     Style style() const;
 
 signals:
     void styleChanged();
+
+private slots:
+    void onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+
+private:
+    void setOverlayScrolling(const QVariant& value);
+
+    Style m_style = Basic;
 };
 
 }  // namespace OSX
