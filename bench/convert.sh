@@ -11,7 +11,12 @@
 #   QM_BENCH_BUILD    build folder (default: <repo>/build-bench)
 #   QM_BENCH_WORK     inputs and outputs (default: $QM_BENCH_BUILD/bench-inputs,
 #                     reused across runs when present)
-#   QM_BENCH_REPS     runs of each timed command (default 3; the median is kept)
+#   QM_BENCH_REPS     runs of each timed command (default 5; the median is kept)
+#   QM_BENCH_PIN      a core number: every single conversion, ours and the
+#                     CLI's, runs pinned to that core (taskset), so that
+#                     neither side gains from threads the other does not use
+#                     and a busy machine's other cores weigh less; the batch
+#                     stays unpinned
 #   QM_BENCH_JOBS     parallelism of the batch (default: max(1, cores - 1))
 #   QM_BENCH_LONG     minutes of the long input of the memory comparison
 #                     (default 60; a multiple of 10)
@@ -20,7 +25,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QM_BENCH_BUILD:-"$root/build-bench"}
 work=${QM_BENCH_WORK:-"$build/bench-inputs"}
-reps=${QM_BENCH_REPS:-3}
+reps=${QM_BENCH_REPS:-5}
 cores=$(nproc)
 jobs=${QM_BENCH_JOBS:-$(( cores > 1 ? cores - 1 : 1 ))}
 long_minutes=${QM_BENCH_LONG:-60}
@@ -163,8 +168,10 @@ pair() {
 # Pulls every input into the page cache, so that the first run pays no disk.
 cat "$in10" "$inlong" "${shorts[@]}" > /dev/null
 
-ff=(ffmpeg -nostdin -hide_banner -v error -y)
-qm=("$tool")
+pin=()
+[ -z "${QM_BENCH_PIN:-}" ] || pin=(taskset -c "$QM_BENCH_PIN")
+ff=("${pin[@]}" ffmpeg -nostdin -hide_banner -v error -y)
+qm=("${pin[@]}" "$tool")
 
 pair mp3 "$reps" \
   "${qm[@]}" "$in10" "$out/ours-10.mp3" --preset mp3 --bitrate 320000 --no-copy -- \
@@ -243,6 +250,7 @@ within() { awk -v r="$1" -v l="$2" 'BEGIN { print (r <= l) ? "ok" : "OVER" }'; }
 table="$work/results.txt"
 {
   echo "qm_convert vs ffmpeg CLI  ($(date -u '+%Y-%m-%d %H:%M UTC'), $cores cores, batch -P $jobs, median of $reps runs)"
+  [ -z "${QM_BENCH_PIN:-}" ] || echo "single conversions pinned to core $QM_BENCH_PIN"
   echo "tool: $tool"
   echo "ffmpeg: $(ffmpeg -hide_banner -version | head -n 1 | cut -d' ' -f1-3)"
   echo
@@ -262,13 +270,13 @@ table="$work/results.txt"
       "$(mib "$mo")" "$(mib "$mf")" "$(ratio "$mo" "$mf")" \
       "<= $limit $(within "$rw" "$limit")"
   }
-  row mp3 "10 min -> MP3 320k" 1.05
-  row m4a "10 min -> M4A 256k" 1.05
-  row ogg "10 min -> OGG 256k" 1.05
+  row mp3 "10 min -> MP3 320k" 1.00
+  row m4a "10 min -> M4A 256k" 1.00
+  row ogg "10 min -> OGG 256k" 1.00
   row copy "10 min -> M4A copy" 1.5
   row copylong "${long_minutes} min -> M4A copy" 1.5
   row batch "8 x 30 s -> MP3 320k, -P $jobs" 1.10
-  row mp3long "${long_minutes} min -> MP3 320k" 1.05
+  row mp3long "${long_minutes} min -> MP3 320k" 1.00
   echo
   echo "peak memory (max RSS, MiB)     10 min   ${long_minutes} min   10->${long_minutes} ratio"
   mem_row() {
