@@ -98,18 +98,7 @@ rm -rf "$runs"
 mkdir -p "$runs"
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done' EXIT
-say() { echo "== $*" >&2; }
-fail() {
-  echo "gui.sh: $*" >&2
-  import -window root "$runs/fail.png" 2> /dev/null || true
-  echo "(screen in $runs/fail.png, logs in $runs)" >&2
-  exit 1
-}
-wait_for() {  # WHAT SECONDS CMD...: polls every 0.1 s
-  local what=$1 tenths=$(( $2 * 10 )); shift 2
-  for (( t = 0; t < tenths; ++t )); do "$@" && return 0; sleep 0.1; done
-  fail "$what"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
 
 # A loopback peer for every service of the makers that takes connections and
 # never answers: nothing at start may wait for it.
@@ -131,35 +120,6 @@ unset LD_LIBRARY_PATH
 "$fake_notifications" > "$runs/notifications.log" 2>&1 & pids+=($!)
 wait_for "the notification stand-in" 10 grep -q ready "$runs/notifications.log"
 
-# use_home NAME: a fresh home whose terms are already accepted.
-use_home() {
-  home=$runs/$1
-  mkdir -p "$home/config/quillmark.net" && mkdir -m 700 -p "$home/runtime"
-  printf '[Agreement]\naudrel_v1=true\n' > "$home/config/quillmark.net/Audrel.conf"
-  export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-  export XDG_RUNTIME_DIR=$home/runtime TMPDIR=$home/runtime
-  out=$home/Music/Audrel
-  log=$home/audrel.log
-}
-main_window() { xdotool search --onlyvisible --name '^Audrel$' 2> /dev/null | head -n 1; }
-running() { kill -0 "$pid" 2> /dev/null || fail "the program ended (log: $log)"; }
-ended() { ! kill -0 "$pid" 2> /dev/null; }
-# start: runs the program and waits for its main window; sets pid, main and
-# took (ms from exec to the window mapped).
-start() {
-  local t0
-  t0=$(date +%s%N)
-  "$app" >> "$log" 2>&1 & pid=$!; pids+=($pid)
-  main=""
-  for _ in $(seq 3000); do
-    main=$(main_window) && [ -n "$main" ] && break
-    running
-    sleep 0.01
-  done
-  [ -n "$main" ] || fail "no main window"
-  took=$(( ($(date +%s%N) - t0) / 1000000 ))
-  eval "$(xdotool getwindowgeometry --shell "$main")"  # X Y WIDTH HEIGHT
-}
 quit() {
   xdotool windowfocus --sync "$main" key ctrl+q
   wait_for "the program does not quit" 60 ended
@@ -176,29 +136,12 @@ finished() {
   find "$XDG_DATA_HOME" -name '*.xml' -newer "$runs/dropped" -exec cat {} + 2> /dev/null | grep -c '<Item ' || true
 }
 finished_are() { [ "$(finished)" -ge "$1" ]; }
-# drop FILES...: drags them from a window of their own onto the main window;
-# that window stays until dropped_done, as the target fetches the names from it
-# after the drop.
+# drop FILES...: drags them onto the main window; a history file written
+# after it counts as finished rows.
 drop() {
   touch "$runs/dropped"
-  "$drag_source" "$@" > "$runs/drag.log" 2>&1 & source=$!; pids+=($source)
-  local w=""
-  for _ in $(seq 300); do
-    w=$(xdotool search --onlyvisible --name '^Drag source$' 2> /dev/null | head -n 1) && [ -n "$w" ] && break
-    sleep 0.1
-  done
-  [ -n "$w" ] || fail "no drag source"
-  xdotool windowfocus --sync "$w" mousemove --sync 80 80 mousedown 1
-  for step in 1 2 3 4 5 6 7 8; do
-    sleep 0.1
-    xdotool mousemove --sync $((80 + step * (X + WIDTH / 2 - 80) / 8)) $((80 + step * (Y + HEIGHT / 2 - 80) / 8))
-  done
-  for wiggle in 1 2 3; do sleep 0.1; xdotool mousemove_relative -- $((wiggle % 2 * 2 - 1)) 0; done
-  sleep 0.2
-  xdotool mouseup 1
-  wait_for "the drop did not end" 30 grep -q "^dropped copy" "$runs/drag.log"
+  drop_files "$@"
 }
-dropped_done() { kill "$source"; wait "$source" 2> /dev/null || true; }
 # remove_all: Edit > Remove All, then "Delete Files" in the question, so
 # that the outputs go too; the history is saved again on the next completion.
 # The question's red button sits below the middle of the window.

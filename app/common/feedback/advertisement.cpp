@@ -1,9 +1,7 @@
 #include "feedback/advertisement.h"
 
-#include <QBuffer>
 #include <QFutureWatcher>
 #include <QImage>
-#include <QImageReader>
 #include <QLocale>
 #include <QStringList>
 #include <QThreadPool>
@@ -17,6 +15,7 @@
 #include "base/web_link.h"
 #include "core/make_shared_helper.h"
 #include "feedback/ad_throttle.h"
+#include "feedback/bounded_picture.h"
 #include "feedback/run_logger.h"
 #include "http/http_downloader_helper.h"
 
@@ -32,10 +31,6 @@ struct InternalAd {
     QImage banner;
 };
 
-// Far more than the panel shows; a picture may declare any size in a few bytes.
-constexpr int maxBannerSide = 4096;
-constexpr qint64 maxBannerPixels = 16 * 1024 * 1024;
-
 QWeakPointer<Advertisement> singleton;
 std::function<QDateTime()> clock;
 
@@ -45,20 +40,6 @@ QDateTime now() {
 
 QString bannerUrlOf(const quillmark::advertisement::instance& instance) {
     return QString::fromStdString(instance.banner_url());
-}
-
-// Decoded here, on the pool, and only when the declared size is one the panel
-// could show: the decoder would otherwise take gigabytes and seconds.
-QImage bannerOf(const std::string& bytes) {
-    QByteArray data = QByteArray::fromRawData(bytes.data(), int(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > maxBannerSide || size.height() > maxBannerSide ||
-        qint64(size.width()) * size.height() > maxBannerPixels)
-        return QImage();
-    return reader.read();
 }
 
 InternalAd getAd(const quillmark::http::HttpApplicationContext& context,
@@ -72,7 +53,9 @@ InternalAd getAd(const quillmark::http::HttpApplicationContext& context,
         quillmark::http::HttpDownloaderHelper downloader(context);
         if (!downloader.DownloadPage(result.ad->banner_url(), false))
             return result;
-        result.banner = bannerOf(downloader.GetContent());
+        // Decoded here, on the pool, within the bounds of bounded_picture.h.
+        const std::string& bytes = downloader.GetContent();
+        result.banner = readBoundedPicture(bytes.data(), qsizetype(bytes.size()));
         result.ok = true;
     } catch (...) {
         Base::Log::info(QStringLiteral("Feedback"), QStringLiteral("getAd error - exception handled during loading"));

@@ -1,8 +1,7 @@
 #include "feedback/gamification.h"
 
 #include <limits>
-#include <memory>
-#include <vector>
+#include <string>
 
 #include <QDomDocument>
 #include <QFutureWatcher>
@@ -17,6 +16,7 @@
 #include "base/log.h"
 #include "base/web_link.h"
 #include "core/make_shared_helper.h"
+#include "feedback/bounded_picture.h"
 #include "feedback/feed_document.h"
 #include "feedback/url_params.h"
 #include "http/http_downloader_helper.h"
@@ -25,11 +25,12 @@ namespace Feedback {
 
 namespace {
 
-// The result of one picture download; no bytes when nothing was downloaded.
+// The result of one picture download, decoded and scaled on the pool; a null
+// picture when nothing usable was downloaded.
 struct RawLogo {
     QString key;
     QString url;
-    QSharedPointer<std::vector<unsigned char>> bytes;
+    QImage picture;
 };
 
 using Achievements = QMap<QString, Achievement>;
@@ -93,18 +94,30 @@ Achievements loadAchievements(quillmark::http::HttpApplicationContext& context, 
     return achievements;
 }
 
+// The picture scaled to the logo's height at the screen's `ratio`; decoded
+// within the bounds of bounded_picture.h, null when refused or undecodable.
+QImage scaledLogo(const std::string& bytes, qreal ratio) {
+    QImage image = readBoundedPicture(bytes.data(), qsizetype(bytes.size()));
+    if (image.isNull())
+        return image;
+    // A picture too small for the screen's density is shown at its own size.
+    if (ratio > 1 && logoHeight * ratio > image.height())
+        ratio = 1;
+    image.setDevicePixelRatio(ratio);
+    return image.scaledToHeight(int(ratio * logoHeight), Qt::SmoothTransformation);
+}
+
 // Pictures come only from web servers: a list that names a local file or
-// device gets no picture.
-RawLogo loadLogo(quillmark::http::HttpApplicationContext& context, const QString& key, const QString& url) {
+// device gets no picture. Decoded here, so that the GUI thread only shows them.
+RawLogo loadLogo(quillmark::http::HttpApplicationContext& context, const QString& key, const QString& url,
+                 qreal ratio) {
     RawLogo logo{key, url, {}};
     if (!Base::isWebLink(url))
         return logo;
     try {
         quillmark::http::HttpDownloaderHelper downloader(context);
-        if (downloader.DownloadPage(url.toStdString(), false)) {
-            const std::string& body = downloader.GetContent();
-            logo.bytes = QSharedPointer<std::vector<unsigned char>>::create(body.begin(), body.end());
-        }
+        if (downloader.DownloadPage(url.toStdString(), false))
+            logo.picture = scaledLogo(downloader.GetContent(), ratio);
     } catch (...) {
         Base::Log::info(QStringLiteral("Feedback"), QStringLiteral("loadLogo error - exception handled during loading"));
     }
@@ -115,20 +128,6 @@ RawLogo loadLogo(quillmark::http::HttpApplicationContext& context, const QString
 QString withLocale(const QString& url) {
     const UrlParams* params = UrlParams::instance();
     return params ? params->addParams(url, UrlParams::LocaleOption) : url;
-}
-
-QPixmap scaledPixmap(const std::vector<unsigned char>& bytes) {
-    qreal ratio = 1;
-    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        ratio = application->devicePixelRatio();
-    QImage image = QImage::fromData(bytes.data(), int(bytes.size()));
-    if (image.isNull())
-        return QPixmap();
-    // A picture too small for the screen's density is shown at its own size.
-    if (ratio > 1 && logoHeight * ratio > image.height())
-        ratio = 1;
-    image.setDevicePixelRatio(ratio);
-    return QPixmap::fromImage(image.scaledToHeight(int(ratio * logoHeight), Qt::SmoothTransformation));
 }
 
 }  // namespace
@@ -201,11 +200,15 @@ void Gamification::unlock(const QString& key) {
             m_timer.start(tickMs);
         return;
     }
-    // The key is queued once its picture has come back.
+    // The key is queued once its picture has come back. The screen's density
+    // is read here, on the GUI thread.
+    qreal ratio = 1;
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        ratio = application->devicePixelRatio();
     auto* watcher = new QFutureWatcher<RawLogo>(this);
     connect(watcher, &QFutureWatcher<RawLogo>::finished, this, &Gamification::logoRetreived);
-    watcher->setFuture(
-        QtConcurrent::run(QThreadPool::globalInstance(), loadLogo, std::ref(m_context), key, achievement->logo));
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), loadLogo, std::ref(m_context), key,
+                                         achievement->logo, ratio));
 }
 
 void Gamification::achievementsRetreived() {
@@ -219,10 +222,7 @@ void Gamification::logoRetreived() {
     if (!watcher)
         return;
     const RawLogo logo = watcher->result();
-    QPixmap pixmap;
-    if (logo.bytes && !logo.bytes->empty())
-        pixmap = scaledPixmap(*logo.bytes);
-    m_logos.insert(logo.key, LogoData{pixmap, logo.url});
+    m_logos.insert(logo.key, LogoData{QPixmap::fromImage(logo.picture), logo.url});
     unlock(logo.key);
 }
 

@@ -14,6 +14,7 @@
 #include "base/web_link.h"
 #include "core/base_logger.h"
 #include "feedback/feed_document.h"
+#include "feedback/message_bounds.h"
 #include "http/http_requests_pool.h"
 
 namespace Feedback {
@@ -121,13 +122,15 @@ bool openable(const QString& url) {
 Message readMessage(const QDomElement& element) {
     Message message;
     message.id = text(element, QStringLiteral("id"));
-    message.title = text(element, QStringLiteral("title"));
-    message.content = text(element, QStringLiteral("content"));
+    message.title = cutText(text(element, QStringLiteral("title")), maxMessageTitle);
+    message.content = cutText(text(element, QStringLiteral("content")), maxMessageText);
     message.permanent = text(element, QStringLiteral("permanent")).toLower() == QLatin1String("true");
     const QDomElement actions = element.firstChildElement(QStringLiteral("actions"));
-    for (QDomElement action = actions.firstChildElement(QStringLiteral("action")); !action.isNull();
+    for (QDomElement action = actions.firstChildElement(QStringLiteral("action"));
+         !action.isNull() && message.actions.size() < maxMessageActions;
          action = action.nextSiblingElement(QStringLiteral("action"))) {
-        MessageAction item{action.attribute(QStringLiteral("title")), action.attribute(QStringLiteral("url"))};
+        MessageAction item{cutText(action.attribute(QStringLiteral("title")), maxMessageTitle),
+                           action.attribute(QStringLiteral("url"))};
         if (openable(item.url))
             message.actions << item;
     }

@@ -9,7 +9,8 @@
 //
 // Lives and works in the GUI thread; the request runs on the pool's threads
 // and its result comes back through the dispatch wrapper. The feed is read
-// on Qt's global thread pool, within the bounds of feed_document.h.
+// on Qt's global thread pool, within the bounds of feed_document.h, and each
+// message is kept within those of message_bounds.h.
 
 #include <memory>
 #include <string>

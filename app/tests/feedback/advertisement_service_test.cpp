@@ -3,13 +3,13 @@
 #include <memory>
 
 #include <QEvent>
-#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtTest>
 
 #include "http/http_application_context.h"
+#include "hostile_pictures.h"
 #include "peak_memory.h"
 #include "png_bytes.h"
 #include "private_settings.h"
@@ -57,10 +57,15 @@ private slots:
         m_server->serve("/malformed.xml", 200, "<ads><group><app><context id=\"good\">");
         for (const char* path : {"/banner.png", "/any.png", "/fresh.png", "/slow.png"})
             m_server->serve(path, 200, pngBytes(bannerSize, Qt::darkMagenta));
+        m_server->serve("/banner.jpg", 200, pictureBytes(bannerSize, Qt::darkMagenta, "JPEG"));
+        m_server->serve("/banner.gif", 200, gifBytes(bannerSize, Qt::darkMagenta));
         m_server->serve("/text.png", 200, "not a picture");
         const QByteArray huge = hugePng();
         QVERIFY(huge.size() > 0 && huge.size() < 2 << 20);
         m_server->serve("/huge.png", 200, huge);
+        m_server->serve("/huge.ico", 200, iconHolding(huge, IconKind::Icon));
+        m_server->serve("/huge.cur", 200, iconHolding(huge, IconKind::Cursor));
+        m_server->serve("/small.ico", 200, iconHolding(pngBytes(bannerSize, Qt::darkMagenta), IconKind::Icon));
         m_server->serve("/wide.png", 200, pngBytes(QSize(4097, 1), Qt::darkMagenta));
         m_server->serve("/deep.xml", 200, QByteArray("<ads>").repeated(30000));
         m_server->serve("/entities.xml", 200,
@@ -136,6 +141,8 @@ private slots:
         QTest::addColumn<QString>("url");
 
         QTest::newRow("picture") << "good" << "/banner.png" << true << false << "https://example.test/offer";
+        QTest::newRow("JPEG picture") << "jpeg" << "/banner.jpg" << true << false << "http://example.test/j";
+        QTest::newRow("GIF picture") << "gif" << "/banner.gif" << true << false << "http://example.test/g";
         QTest::newRow("not a picture: null banner, cached")
             << "text" << "/text.png" << true << true << "http://example.test/t";
         // Declared sizes beyond what the panel shows are refused before decoding.
@@ -143,6 +150,14 @@ private slots:
             << "huge" << "/huge.png" << true << true << "http://example.test/h";
         QTest::newRow("4097 pixels wide: null banner, cached")
             << "wide" << "/wide.png" << true << true << "http://example.test/w";
+        // A container's own header may declare 16 x 16 for any picture inside:
+        // only formats whose header gives the decoded size are read at all.
+        QTest::newRow("icon holding a 20000 x 20000 picture: null banner, cached")
+            << "icon" << "/huge.ico" << true << true << "http://example.test/i";
+        QTest::newRow("cursor holding a 20000 x 20000 picture: null banner, cached")
+            << "cursor" << "/huge.cur" << true << true << "http://example.test/c";
+        QTest::newRow("icon holding a small picture: null banner, cached")
+            << "smallicon" << "/small.ico" << true << true << "http://example.test/si";
         QTest::newRow("banner not found: nothing, not cached") << "missing" << "/missing.png" << false << false << "";
         QTest::newRow("link of another scheme emptied") << "script" << "/banner.png" << true << false << "";
         QTest::newRow("banner from a local file refused") << "local" << "" << false << false << "";
@@ -262,31 +277,19 @@ private slots:
     }
 
 private:
-    // A grey picture of 20000 x 20000 pixels: under a megabyte of PNG, gigabytes decoded.
-    static QByteArray hugePng() {
-        QProcess python;
-        python.start("python3", {"-c", "import struct,sys,zlib\n"
-                                        "def chunk(t,d):\n"
-                                        "  return struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d))\n"
-                                        "c=zlib.compressobj(6)\n"
-                                        "row=bytes(20001)\n"
-                                        "data=b''.join(c.compress(row) for _ in range(20000))+c.flush()\n"
-                                        "sys.stdout.buffer.write(b'\\x89PNG\\r\\n\\x1a\\n'"
-                                        "+chunk(b'IHDR',struct.pack('>IIBBBBB',20000,20000,8,0,0,0,0))"
-                                        "+chunk(b'IDAT',data)+chunk(b'IEND',b''))\n"});
-        if (!python.waitForFinished(120000) || python.exitCode() != 0)
-            return {};
-        return python.readAllStandardOutput();
-    }
-
     QByteArray feed() const {
         // A context per case; the last one, without id, answers every other request.
         const QList<QStringList> rotations{
             {"good", "https://example.test/offer", m_server->url("/banner.png")},
+            {"jpeg", "http://example.test/j", m_server->url("/banner.jpg")},
+            {"gif", "http://example.test/g", m_server->url("/banner.gif")},
             {"text", "http://example.test/t", m_server->url("/text.png")},
             {"missing", "http://example.test/m", m_server->url("/missing.png")},
             {"huge", "http://example.test/h", m_server->url("/huge.png")},
             {"wide", "http://example.test/w", m_server->url("/wide.png")},
+            {"icon", "http://example.test/i", m_server->url("/huge.ico")},
+            {"cursor", "http://example.test/c", m_server->url("/huge.cur")},
+            {"smallicon", "http://example.test/si", m_server->url("/small.ico")},
             {"script", "JavaScript:alert(1)", m_server->url("/banner.png")},
             {"local", "http://example.test/l", "file:///dev/zero"},
             {"fresh", "http://example.test/f", m_server->url("/fresh.png")},

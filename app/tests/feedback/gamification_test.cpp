@@ -9,6 +9,8 @@
 
 #include "feedback/url_params.h"
 #include "http/http_application_context.h"
+#include "hostile_pictures.h"
+#include "peak_memory.h"
 #include "png_bytes.h"
 #include "private_settings.h"
 #include "support/loopback_http_server.h"
@@ -54,6 +56,10 @@ private slots:
         m_server->serve("/logo.png", 200, pngOfHeight(300));
         m_server->serve("/small.png", 200, pngOfHeight(40));
         m_server->serve("/broken.png", 200, "not a picture");
+        const QByteArray huge = hugePng();
+        QVERIFY(huge.size() > 0);
+        m_server->serve("/huge.png", 200, huge);
+        m_server->serve("/huge.ico", 200, iconHolding(huge, IconKind::Icon));
         // The server's address is known only now; the list is served from a second one.
         m_listServer = std::make_unique<LoopbackHttpServer>(&m_record);
         m_listServer->serve("/list.xml", 200, list());
@@ -63,12 +69,17 @@ private slots:
         m_spy = std::make_unique<QSignalSpy>(m_service.data(), &Gamification::unlocked);
 
         // Every picture loaded once, so that later announcements queue in the order of unlocking.
+        // The enormous ones are refused before they are decoded.
+        const long before = peakKilobytes();
         m_service->set("save", 12);
         m_service->set("dup", 3);
         m_service->set("local", 1);
         m_service->set("small", 1);
         m_service->set("broken", 1);
+        m_service->set("huge", 1);
+        m_service->set("icon", 1);
         m_warmUp = drain();
+        QVERIFY2(peakKilobytes() - before < 256 * 1024, qPrintable(QString::number(peakKilobytes() - before)));
     }
 
     void cleanupTestCase() {
@@ -87,7 +98,7 @@ private slots:
         for (const Announcement& announcement : qAsConst(m_warmUp))
             titles << announcement.title;
         titles.sort();
-        QCOMPARE(titles, (QStringList{"Big saver", "Broken", "First", "Local", "Saver", "Small"}));
+        QCOMPARE(titles, (QStringList{"Big saver", "Broken", "First", "Huge", "Icon", "Local", "Saver", "Small"}));
     }
 
     // The picture scaled to 75 pixels high, or none; the link with the locale
@@ -103,6 +114,8 @@ private slots:
         QTest::newRow("own link") << "Big saver" << "save" << "/logo.png" << 75 << "http://site.test/save?redirect-locale=de";
         QTest::newRow("small picture scaled up") << "Small" << "small" << "/small.png" << 75 << "";
         QTest::newRow("undecodable picture") << "Broken" << "broken" << "/broken.png" << 0 << "";
+        QTest::newRow("20000 x 20000 picture refused") << "Huge" << "huge" << "/huge.png" << 0 << "";
+        QTest::newRow("icon holding a 20000 x 20000 picture refused") << "Icon" << "icon" << "/huge.ico" << 0 << "";
         QTest::newRow("picture from a local file refused") << "Local" << "local" << "" << 0 << "";
     }
 
@@ -258,8 +271,11 @@ private:
                    "  <d id=\"local\" title=\"Local\" logo=\"file:///dev/zero\" limit=\"1\"/>\n"
                    "  <e id=\"small\" title=\"Small\" logo=\"%2\" limit=\"1\"/>\n"
                    "  <e id=\"broken\" title=\"Broken\" logo=\"%3\" limit=\"1\"/>\n"
+                   "  <f id=\"huge\" title=\"Huge\" logo=\"%4\" limit=\"1\"/>\n"
+                   "  <f id=\"icon\" title=\"Icon\" logo=\"%5\" limit=\"1\"/>\n"
                    "</achievements>\n")
-            .arg(logo, m_server->url("/small.png"), m_server->url("/broken.png"))
+            .arg(logo, m_server->url("/small.png"), m_server->url("/broken.png"), m_server->url("/huge.png"),
+                 m_server->url("/huge.ico"))
             .toUtf8();
     }
 

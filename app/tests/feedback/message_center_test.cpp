@@ -162,6 +162,58 @@ private slots:
         QVERIFY(messages.first() == expected);
     }
 
+    // However large a message's text, what is kept is bounded: cut at a word
+    // boundary, never inside a tag or a character.
+    void textBounds_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("kept");  // without the ellipsis; empty: the content as it is
+
+        const QString words = QStringLiteral("word ").repeated(((4 << 20) - 1024) / 5);
+        QTest::newRow("4 MiB of words") << words << words.left(16384);
+        const QString exact = QStringLiteral("w").repeated(16384);
+        QTest::newRow("exactly the bound") << exact << QString();
+        const QString word = QStringLiteral("w").repeated(20000);
+        QTest::newRow("one long word") << word << word.left(16384);
+        const QString blanks = QStringLiteral("a").repeated(16380) + QStringLiteral("    ") + QStringLiteral("b").repeated(10);
+        QTest::newRow("cut at blanks") << blanks << blanks.left(16380);
+        const QString tag = QStringLiteral("w").repeated(16370) + QStringLiteral("<a href=\"https://example.com/\">x</a>");
+        QTest::newRow("tag across the cut") << tag << tag.left(16370);
+        const QString emoji = QString::fromUtf8("\xf0\x9f\x98\x80").repeated(10000);
+        QTest::newRow("characters of two halves") << emoji << emoji.left(16384);
+        const QString odd = QStringLiteral("w") + emoji;
+        QTest::newRow("the cut in a character") << odd << odd.left(16383);
+    }
+
+    void textBounds() {
+        QFETCH(QString, content);
+        QFETCH(QString, kept);
+        const QList<Message> messages =
+            extract(feed("<message><id>big</id><content>" + content.toHtmlEscaped().toUtf8() + "</content></message>"));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().content, kept.isEmpty() ? content : kept + QChar(0x2026));
+    }
+
+    // A long title is cut like the text; of 74,000 links the first 8 are kept.
+    void titleAndActionBounds() {
+        QByteArray actions;
+        for (int i = 0; i < 74000; ++i)
+            actions += "<action title=\"" + QByteArray::number(i) + "\" url=\"https://e.com/" + QByteArray::number(i) +
+                       "\"/>";
+        const QByteArray title = QByteArray("title ").repeated(1000);
+        const QByteArray longTitle = "<action title=\"" + QByteArray(1000, 'x') + "\"/>";
+        const QList<Message> messages = extract(feed("<message><id>big</id><title>" + title +
+                                                     "</title><content>c</content><actions>" + longTitle + actions +
+                                                     "</actions></message>"));
+        QCOMPARE(messages.size(), 1);
+        const Message& message = messages.first();
+        // The last blank before the bound is the 42nd.
+        QCOMPARE(message.title, QString::fromUtf8(title.left(251)) + QChar(0x2026));
+        QCOMPARE(message.actions.size(), 8);
+        QCOMPARE(message.actions.first().title, QString(256, QLatin1Char('x')) + QChar(0x2026));
+        for (int i = 1; i < message.actions.size(); ++i)
+            QCOMPARE(message.actions.at(i).url, QStringLiteral("https://e.com/%1").arg(i - 1));
+    }
+
     void permanent_data() {
         QTest::addColumn<QByteArray>("element");
         QTest::addColumn<bool>("permanent");
