@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QUrl>
 
+#include "base/file_system.h"
 #include "base/linux/crash_report_database.h"
 #include "base/linux/crashpad_client.h"
 #include "base/log.h"
@@ -128,7 +129,12 @@ void CrashDump::init(const QString& databaseFolder, const QString& serverUrl,
     static bool databaseOpened = false;
     if (!databaseOpened) {
         databaseOpened = true;
-        database() = crashpad::CrashReportDatabase::Initialize(std::filesystem::u8path(utf8(databaseFolder)));
+        // Reports hold the program's memory map and stack: the user's alone.
+        const std::filesystem::path path = std::filesystem::u8path(utf8(databaseFolder));
+        FileSystem::makePrivateFolder(databaseFolder);
+        FileSystem::makePrivateFolder(
+            QString::fromStdString(crashpad::CrashReportDatabase::PendingFolderOf(path).u8string()));
+        database() = crashpad::CrashReportDatabase::Initialize(path);
         if (database() && database()->GetSettings())
             database()->GetSettings()->SetUploadsEnabled(true);
     }

@@ -3,6 +3,8 @@
 #include <climits>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -173,9 +175,33 @@ QString FileSystem::location(QStandardPaths::StandardLocation location, bool isW
         if (!paths.isEmpty())
             path = paths.first();
     }
-    if (makeDirectory && !QDir().mkpath(path))
-        return QString();
-    return path;
+    if (!makeDirectory)
+        return path;
+    if (!isWritable)
+        return QDir().mkpath(path) ? path : QString();
+    const QString standard = QStandardPaths::writableLocation(location);
+    // The application's own standard folders name it already.
+    const bool ownStandard = location == QStandardPaths::AppDataLocation ||
+                             location == QStandardPaths::AppLocalDataLocation ||
+                             location == QStandardPaths::AppConfigLocation || location == QStandardPaths::CacheLocation;
+    const bool made = QDir().mkpath(ownStandard ? QFileInfo(standard).path() : standard) &&
+                      (!ownStandard || makePrivateFolder(standard)) && makePrivateFolder(path);
+    return made ? path : QString();
+}
+
+bool FileSystem::makePrivateFolder(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty())
+        return false;
+    ::mkdir(name.constData(), 0700);
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
+        ::fchmod(fd, 0700);
+    ::close(fd);
+    return true;
 }
 
 QString FileSystem::location(Location location, const QString& subDirectory) {

@@ -11,6 +11,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace Base {
 
@@ -78,8 +80,15 @@ QString InstanceLock::channelFolder() {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && isPrivateFolder(runtime))
         return QFile::decodeName(runtime);
-    const QByteArray own = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral("single-instance-%1").arg(::geteuid())));
-    // An existing one, made by whoever, counts only if it passes the check.
+    // Not in the shared temporary folder: another user could make a name there first.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        return QString();
+    const QByteArray root = QFile::encodeName(cache);
+    if (::mkdir(root.constData(), 0700) != 0 && errno == ENOENT && QDir().mkpath(QFileInfo(cache).path()))
+        ::mkdir(root.constData(), 0700);
+    const QByteArray own = root + "/single-instance";
+    // An existing one counts only if it passes the check.
     ::mkdir(own.constData(), 0700);
     return isPrivateFolder(own) ? QFile::decodeName(own) : QString();
 }

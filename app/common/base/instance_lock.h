@@ -30,9 +30,8 @@ public:
     // The lock file in channelFolder(); empty without one.
     static QString filePath(const QString& key);
     // Where the user's single-instance files live: XDG_RUNTIME_DIR, else a
-    // folder of the user's own in the temporary folder. Either is used only when
-    // it is a real folder owned by the user that nobody else may enter; empty
-    // otherwise.
+    // folder in the user's cache folder. Either is used only when it is a real
+    // folder owned by the user that nobody else may enter; empty otherwise.
     static QString channelFolder();
     // The user's name for `key` in that folder: the user id and a digest of the key.
     static QString fileName(const QString& key, const QString& suffix);

@@ -15,7 +15,9 @@ namespace Base {
 
 namespace {
 
-const int quitSignals[] = {SIGTERM, SIGINT};
+// SIGHUP: the terminal the program was started from has closed. SIGQUIT keeps
+// its default, a core for whoever asked for one.
+const int quitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // One pipe for the process, never closed: a handler running on another thread
 // may still be writing into it while an object goes.
@@ -40,8 +42,13 @@ bool installOnce() {
         action.sa_handler = &onQuitSignal;
         action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
-        for (int signalNumber : quitSignals)
+        for (int signalNumber : quitSignals) {
+            struct sigaction before = {};
+            // Started through nohup, the program was asked to outlive its terminal.
+            if (signalNumber == SIGHUP && sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+                continue;
             sigaction(signalNumber, &action, nullptr);
+        }
         installed = true;
     });
     return installed;

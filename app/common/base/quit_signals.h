@@ -1,7 +1,8 @@
 #pragma once
-// SIGTERM (what a session's end or a service manager sends) and SIGINT
-// (Ctrl+C in a terminal) as a signal of the GUI thread, so that they end the
-// program through its own quit road instead of killing it mid-write.
+// SIGTERM (what a session's end or a service manager sends), SIGINT (Ctrl+C in
+// a terminal) and SIGHUP (the terminal closed) as a signal of the GUI thread,
+// so that they end the program through its own quit road instead of killing it
+// mid-write.
 //
 // The handler only writes the signal's number into a pipe (the one thing a
 // handler may safely do); a socket notifier on the pipe's other end reads it
@@ -17,7 +18,7 @@ class QuitSignals : public QObject {
     Q_OBJECT
 
 public:
-    // One at a time. From the first such object on, SIGTERM and SIGINT no
+    // One at a time. From the first such object on, these signals no
     // longer end the process by themselves, also once the object is gone: a
     // second signal during the quit must not cut short what the first started.
     explicit QuitSignals(QObject* parent = nullptr);

@@ -79,8 +79,9 @@ bool ConversionHistory::write(const Document& document) {
         if (document.path.isEmpty())
             return false;
         QSaveFile file(document.path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(document.content) != document.content.size() ||
-            !file.commit())
+        // The user's alone: it names every file converted.
+        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+            file.write(document.content) != document.content.size() || !file.commit())
             return false;
         // Stored once: a settings write waits for the disk as well.
         QSettings settings;

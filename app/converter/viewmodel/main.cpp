@@ -1,7 +1,6 @@
 #include "converter/viewmodel/main.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -190,9 +189,8 @@ void Main::showInstagram() {
 void Main::clearItems(bool deleteFiles) {
     if (deleteFiles) {
         for (const Base::NotifyList::Item& object : *m_items) {
-            const auto* item = qobject_cast<const MediaItem*>(object.data());
-            if (item && !item->outputPath().isEmpty())
-                QFile::remove(item->outputPath());
+            if (const auto* item = qobject_cast<const MediaItem*>(object.data()))
+                item->removeOutputFile();
         }
     }
     m_items->clear();
@@ -304,9 +302,8 @@ void Main::deleteItemRequested(bool deleteFile) {
     if (index < 0)
         return;
     if (deleteFile) {
-        const auto* item = qobject_cast<const MediaItem*>(sender());
-        if (item && !item->outputPath().isEmpty())
-            QFile::remove(item->outputPath());
+        if (const auto* item = qobject_cast<const MediaItem*>(sender()))
+            item->removeOutputFile();
     }
     m_items->remove(index);
 }

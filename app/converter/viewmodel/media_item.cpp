@@ -1,8 +1,5 @@
 #include "converter/viewmodel/media_item.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <utility>
 
 #include <QDir>
@@ -26,6 +23,7 @@
 #include "gui/image_provider.h"
 #include "media/av_source.h"
 #include "media/av_source_creator.h"
+#include "media/reserved_output.h"
 #include "multimedia/audio_player.h"
 
 namespace ViewModel {
@@ -283,6 +281,13 @@ bool MediaItem::releaseLeasableObject(Base::ObjectLessor* lessor) {
 
 bool MediaItem::waitForAbandonedConversions(int msecs) {
     return detail::ConversionOutput::waitForAbandonedJobs(msecs);
+}
+
+void MediaItem::removeOutputFile() const {
+    if (m_output)
+        m_output->remove();
+    else if (!m_outputPath.isEmpty())
+        QFile::remove(m_outputPath);
 }
 
 void MediaItem::deleteItem(bool deleteFile) {
@@ -553,38 +558,34 @@ void MediaItem::startConversion() {
     // The name is chosen and the file created in this one event, so the next
     // item that chooses a name already sees this one.
     const QString output = Base::FileSystem::generateUniqueFilePath(folder, m_title, choice.suffix);
-    bool reserved = false;
+    std::shared_ptr<detail::ConversionOutput> reservation;
     if (!output.isEmpty()) {
         QMutexLocker lock(&reservationMutex());
-        // Made new, never through a link planted at the name since it was chosen.
-        const int fd = ::open(QFile::encodeName(output).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              0666);
-        reserved = fd >= 0;
-        if (reserved)
-            ::close(fd);
+        reservation = detail::ConversionOutput::reserve(output);
     }
     // Without its file the job would write where nobody looks, or nowhere.
-    if (!reserved) {
+    if (!reservation) {
         fail(InvalidOutputError);
         return;
     }
     m_outputPath = output;
-    m_output = std::make_shared<detail::ConversionOutput>(output);
+    m_output = reservation;
+    parameters->set_param(quillmark::media::reserved_output_key, reservation->identity());
 
     // The progress value travels in an event too: the progress object belongs
     // to this thread, which may delete it at any time.
     const std::shared_ptr<detail::ItemMailbox> mailbox = m_mailbox;
-    const std::shared_ptr<detail::ConversionOutput> ownOutput = m_output;
-    auto report = [mailbox, ownOutput](video_to_audio::State state, double value) {
+    auto report = [mailbox, reservation](video_to_audio::State state, double value) {
+        // Empty or cut short, the file of a job that did not finish is no result.
         if (isFinal(state))
-            ownOutput->jobEnded();
+            reservation->jobEnded(state == video_to_audio::Finished);
         mailbox->post(std::make_unique<ConvertStateEvent>(state, value));
     };
     try {
         m_controller = video_to_audio::convert(m_inputPath.toStdString(), output.toStdString(), report, parameters,
                                                true, quillmark::media::video_data_ptr());
     } catch (...) {
-        QFile::remove(output);
+        reservation->jobEnded(false);
         fail(ConvertError);
         return;
     }
@@ -608,11 +609,7 @@ void MediaItem::onConvertState(ConvertStateEvent* event) {
         setState(ConvertState);
         break;
     default:
-        // Empty or cut short, the file of the job that failed is no result;
-        // the library has closed it before this report. Only a running job's:
-        // a finished item's output is a result.
-        if (m_controller && !m_outputPath.isEmpty())
-            QFile::remove(m_outputPath);
+        // The output went with the job's report.
         m_controller.reset();
         fail(ConvertError);
         break;

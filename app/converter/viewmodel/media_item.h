@@ -153,6 +153,10 @@ public:
     // their outputs are removed; false when `msecs` ran out first. For shutdown.
     static bool waitForAbandonedConversions(int msecs);
 
+    // Removes the output at the user's request: the file this item made, only
+    // while its name still names it; a restored item's by its name.
+    void removeOutputFile() const;
+
     Q_INVOKABLE void deleteItem(bool deleteFile = false);
     Q_INVOKABLE void pauseConverter();
     Q_INVOKABLE void resumeConverter();

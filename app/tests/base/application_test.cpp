@@ -120,9 +120,20 @@ uid_t userId(const QString& user) {
     return entry ? entry->pw_uid : uid_t(-1);
 }
 
-// The private folder a user's channel gets under a shared temporary folder.
-QString theirFolder(const QString& shared, const QString& user) {
-    return shared + QStringLiteral("/single-instance-%1").arg(userId(user));
+// The private folder a user's channel gets without a runtime folder.
+QString channelFolderIn(const QString& home) {
+    return home + QStringLiteral("/cache/single-instance");
+}
+
+// A user's start without a runtime folder, with a home of its own and the
+// shared temporary folder.
+QProcessEnvironment userEnvironment(const QString& home, const QString& temporary) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    return environment;
 }
 
 // System V keys come from the key file's inode: a segment that a killed process
@@ -341,14 +352,18 @@ private slots:
 
     // Another local user's planted names and objects: each user keeps an
     // instance and a channel of their own, and the other user's things neither
-    // stop this user's start nor get adopted.
+    // stop this user's start nor get adopted. Without a runtime folder the
+    // channel lives in the user's cache, so names the other user makes first
+    // in the shared temporary folder change nothing.
     void otherUser_data() {
         QTest::addColumn<QString>("planted");
         QTest::addColumn<bool>("channel");
         QTest::newRow("nothing") << "" << true;
         QTest::newRow("lock file held at the shared folder's old name") << "old lock" << true;
-        QTest::newRow("this user's folder made by the other") << "folder" << false;
+        QTest::newRow("the shared folder's old name made by the other") << "old folder" << true;
         QTest::newRow("writable segment under this user's key") << "segment" << false;
+        // No private folder at all: the program runs, without the rule.
+        QTest::newRow("the cache's folder owned by the other") << "cache folder" << false;
     }
 
     void otherUser() {
@@ -360,23 +375,32 @@ private slots:
 
         QTemporaryDir shared;
         QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        environment.insert(QStringLiteral("TMPDIR"), shared.path());
+        QTemporaryDir myHome;
+        QVERIFY(myHome.isValid());
+        const QString theirHome = shared.path() + QStringLiteral("/their-home");
+        QCOMPARE(QProcess::execute("runuser", {"-u", user, "--", "mkdir", "-m", "0700", theirHome}), 0);
+        const QProcessEnvironment mine = userEnvironment(myHome.path(), shared.path());
+        const QProcessEnvironment theirs = userEnvironment(theirHome, shared.path());
         const QString key = uniqueKey();
         const QString digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
-        const QString ownFolder = shared.path() + QStringLiteral("/single-instance-%1").arg(::geteuid());
+        const QString oldFolder = shared.path() + QStringLiteral("/single-instance-%1").arg(::geteuid());
 
         std::unique_ptr<Helper> planter;
         if (planted == QLatin1String("old lock")) {
             const QString old = shared.path() + QStringLiteral("/single-instance-%1-%2.lock").arg(::geteuid()).arg(digest);
-            planter = std::make_unique<Helper>(QStringList{"hold", old}, user, environment);
+            planter = std::make_unique<Helper>(QStringList{"hold", old}, user, theirs);
             QCOMPARE(planter->nextLine(), QStringLiteral("held"));
-        } else if (planted == QLatin1String("folder")) {
-            QCOMPARE(QProcess::execute("runuser", {"-u", user, "--", "mkdir", "-m", "0777", ownFolder}), 0);
+        } else if (planted == QLatin1String("old folder")) {
+            QCOMPARE(QProcess::execute("runuser", {"-u", user, "--", "mkdir", "-m", "0777", oldFolder}), 0);
+        } else if (planted == QLatin1String("cache folder")) {
+            const QByteArray ownFolder = QFile::encodeName(channelFolderIn(myHome.path()));
+            QVERIFY(QDir().mkpath(QFile::decodeName(ownFolder)));
+            QVERIFY(::chown(ownFolder.constData(), userId(user), gid_t(-1)) == 0);
+            QVERIFY(::chmod(ownFolder.constData(), 0777) == 0);
         } else if (planted == QLatin1String("segment")) {
             // The other user guesses the System V key that this user's segment gets.
-            QVERIFY(QDir().mkdir(ownFolder));
+            const QString ownFolder = channelFolderIn(myHome.path());
+            QVERIFY(QDir().mkpath(ownFolder));
             QVERIFY(::chmod(QFile::encodeName(ownFolder).constData(), 0700) == 0);
             QFile keyFile(ownFolder + QLatin1Char('/') + Base::InstanceLock::fileName(key, ".segment"));
             QVERIFY(keyFile.open(QIODevice::WriteOnly));
@@ -384,31 +408,31 @@ private slots:
             if (foreignSegmentHasKeyOf(keyFile.fileName(), user))
                 QSKIP(keyTaken);
             const key_t ipcKey = ::ftok(QFile::encodeName(keyFile.fileName()).constData(), 'Q');
-            planter = std::make_unique<Helper>(QStringList{"plant", QString::number(ipcKey)}, user, environment);
+            planter = std::make_unique<Helper>(QStringList{"plant", QString::number(ipcKey)}, user, theirs);
             QCOMPARE(planter->nextLine(), QStringLiteral("planted"));
         }
 
-        Helper mine({"first", key}, QString(), environment);
-        QCOMPARE(mine.nextLine(), QStringLiteral("first"));
-        Helper theirs({"first", key}, user, environment);
-        QCOMPARE(theirs.nextLine(), QStringLiteral("first"));
-        const QString theirSegment = theirFolder(shared.path(), user) + QLatin1Char('/') +
-                                     Base::InstanceLock::fileName(key, ".segment");
+        Helper myFirst({"first", key}, QString(), mine);
+        QCOMPARE(myFirst.nextLine(), QStringLiteral("first"));
+        Helper theirFirst({"first", key}, user, theirs);
+        QCOMPARE(theirFirst.nextLine(), QStringLiteral("first"));
+        const QString theirSegment =
+            channelFolderIn(theirHome) + QLatin1Char('/') + Base::InstanceLock::fileName(key, ".segment");
         if (foreignSegmentHasKeyOf(theirSegment, user))
             QSKIP(keyTaken);
         {
-            Helper theirSecond({"send", key, "from", "them"}, user, environment);
+            Helper theirSecond({"send", key, "from", "them"}, user, theirs);
             QCOMPARE(theirSecond.nextLine(), QStringLiteral("running"));
             QCOMPARE(theirSecond.exitCode(), 0);
         }
-        QCOMPARE(theirs.nextLine(), QStringLiteral("message from them"));
+        QCOMPARE(theirFirst.nextLine(), QStringLiteral("message from them"));
         if (channel) {
-            Helper mySecond({"send", key, "from", "me"}, QString(), environment);
+            Helper mySecond({"send", key, "from", "me"}, QString(), mine);
             QCOMPARE(mySecond.nextLine(), QStringLiteral("running"));
             QCOMPARE(mySecond.exitCode(), 0);
-            QCOMPARE(mine.nextLine(), QStringLiteral("message from me"));
+            QCOMPARE(myFirst.nextLine(), QStringLiteral("message from me"));
         }
-        QCOMPARE(mine.remainingLines(), QStringList());
+        QCOMPARE(myFirst.remainingLines(), QStringList());
     }
 
     void argumentList() {

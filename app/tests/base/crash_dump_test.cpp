@@ -25,6 +25,7 @@
 #include "http/http_application_context.h"
 #include "http/http_requests_pool.h"
 #include "http/io_context_with_thread.h"
+#include "file_mode.h"
 #include "log_file.h"
 #include "second_user.h"
 #include "support/loopback_http_server.h"
@@ -248,6 +249,9 @@ private slots:
         arguments.removeLast();
         QCOMPARE(arguments, expected);
         QVERIFY2(QFile::exists(database + "/settings"), "the database is made with the first start");
+        // Reports hold the program's memory map and stack: the user's alone.
+        QCOMPARE(basetest::modeOf(database), 0700);
+        QCOMPARE(basetest::modeOf(database + "/pending"), 0700);
     }
 
     // The database is opened once: a later start names another folder to the

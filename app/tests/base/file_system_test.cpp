@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "file_mode.h"
+
 using Base::FileSystem;
 
 namespace {
@@ -236,6 +238,38 @@ private slots:
         QCOMPARE(data, qEnvironmentVariable("XDG_DATA_HOME") + "/example.org/Audrel/Audrel");
         QVERIFY(QFileInfo(data).isDir());
         QVERIFY(data.startsWith(home));
+    }
+
+    // The program's own data folders (its logs, history and crash reports)
+    // are the user's alone, made so or narrowed when found wider; the shared
+    // folders above them are left as they are.
+    void ownFoldersArePrivate_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("made") << false;
+        QTest::newRow("found open to all") << true;
+    }
+
+    void ownFoldersArePrivate() {
+        QFETCH(bool, existing);
+        QTemporaryDir dir;
+        const QString own = dir.filePath("example.org/Audrel");
+        if (existing) {
+            QVERIFY(QDir().mkpath(own + "/Audrel"));
+            for (const QString& folder : {own, own + "/Audrel"})
+                QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755)));
+        }
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755)));
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
+        const QString data = FileSystem::location(QStandardPaths::AppDataLocation, true, true);
+        const QString generic = FileSystem::location(QStandardPaths::GenericDataLocation, true, true);
+        qputenv("XDG_DATA_HOME", saved);
+        QCOMPARE(data, own + "/Audrel");
+        QCOMPARE(generic, dir.filePath("Audrel"));
+        QCOMPARE(basetest::modeOf(own), 0700);
+        QCOMPARE(basetest::modeOf(data), 0700);
+        QCOMPARE(basetest::modeOf(generic), 0700);
+        QCOMPARE(basetest::modeOf(dir.path()), 0755);
     }
 
     void locationThatCannotBeMade() {

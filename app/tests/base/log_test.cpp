@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "file_mode.h"
 #include "log_file.h"
 
 using Base::Log;
@@ -77,6 +78,9 @@ private slots:
                      .hasMatch(),
                  qPrintable(file.fileName()));
         QVERIFY(file.exists());
+        // It names every file the program works on: the user's alone.
+        QCOMPARE(basetest::modeOf(file.filePath()), 0600);
+        QCOMPARE(basetest::modeOf(file.absolutePath()), 0700);
     }
 
     void levels_data() {

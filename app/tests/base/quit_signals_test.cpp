@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,13 +30,19 @@ const char* const loopMode = "--quit-on-signal";
 const char* const crashMode = "--abort-with-quit-signals";
 
 // A program that quits on the signals as the application does, tells on its
-// standard error (the log has the standard output) when its loop runs and when
-// it has left it, and takes its time after that, as the application's shutdown
+// standard error (the log has the standard output) when its loop runs, which
+// signal it heard and when it has left the loop, and takes its time after that, as the application's shutdown
 // does; a second signal then must not end it.
 int quitOnSignal(int argc, char** argv) {
+    // A signal that keeps its default leaves no core file behind.
+    const struct rlimit noCore = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     QCoreApplication application(argc, argv);
     auto* quitSignals = new QuitSignals(&application);
-    QObject::connect(quitSignals, &QuitSignals::received, &application, &QCoreApplication::quit);
+    QObject::connect(quitSignals, &QuitSignals::received, &application, [](int signalNumber) {
+        std::fprintf(stderr, "signal %d\n", signalNumber);
+        QCoreApplication::quit();
+    });
     QTimer::singleShot(0, [] {
         std::fprintf(stderr, "loop runs\n");
     });
@@ -44,6 +51,13 @@ int quitOnSignal(int argc, char** argv) {
     QThread::msleep(1500);
     std::fprintf(stderr, "shut down\n");
     return result;
+}
+
+// Starts the program of quitOnSignal; true once its loop runs.
+bool startLooping(QProcess& child) {
+    child.setReadChannel(QProcess::StandardError);
+    child.start(QCoreApplication::applicationFilePath(), {loopMode});
+    return child.waitForReadyRead(generous) && child.readLine() == "loop runs\n";
 }
 
 int abortWithQuitSignals(int argc, char** argv, const char* folder) {
@@ -111,24 +125,51 @@ private slots:
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
     }
 
     void programQuitsThroughItsLoop() {
         QFETCH(int, signalNumber);
         QProcess child;
-        child.setReadChannel(QProcess::StandardError);
-        child.start(QCoreApplication::applicationFilePath(), {loopMode});
-        QVERIFY(child.waitForReadyRead(generous));
-        QCOMPARE(child.readLine(), QByteArray("loop runs\n"));
+        QVERIFY(startLooping(child));
         ::kill(pid_t(child.processId()), signalNumber);
-        while (!child.canReadLine())
-            QVERIFY(child.waitForReadyRead(generous));
-        QCOMPARE(child.readLine(), QByteArray("left the loop\n"));
+        const QByteArray heard = "signal " + QByteArray::number(signalNumber) + "\n";
+        for (const QByteArray& expected : {heard, QByteArray("left the loop\n")}) {
+            while (!child.canReadLine())
+                QVERIFY(child.waitForReadyRead(generous));
+            QCOMPARE(child.readLine(), expected);
+        }
         ::kill(pid_t(child.processId()), signalNumber);
         QVERIFY(child.waitForFinished(generous));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(child.readAllStandardError(), QByteArray("shut down\n"));
+    }
+
+    // SIGQUIT keeps its default (the process ends at once, by the signal), and
+    // SIGHUP stays ignored where the program was started ignoring it (nohup).
+    void otherSignalsKeepTheirWay() {
+        QProcess quitting;
+        QVERIFY(startLooping(quitting));
+        ::kill(pid_t(quitting.processId()), SIGQUIT);
+        QVERIFY(quitting.waitForFinished(generous));
+        QCOMPARE(quitting.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(quitting.readAllStandardError(), QByteArray());
+
+        // The child inherits the ignored disposition, as from nohup.
+        struct sigaction ignore = {}, before = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGHUP, &ignore, &before);
+        QProcess detached;
+        const bool started = startLooping(detached);
+        sigaction(SIGHUP, &before, nullptr);
+        QVERIFY(started);
+        // A SIGHUP heard would show before the SIGTERM, sent after it.
+        ::kill(pid_t(detached.processId()), SIGHUP);
+        ::kill(pid_t(detached.processId()), SIGTERM);
+        QVERIFY(detached.waitForFinished(generous));
+        QCOMPARE(detached.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(detached.readAllStandardError(), QByteArray("signal 15\nleft the loop\nshut down\n"));
     }
 
     // The crash handler still reports a fatal signal.

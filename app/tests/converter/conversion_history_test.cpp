@@ -16,6 +16,7 @@
 #include "converter/viewmodel/detail/history_writer.h"
 #include "converter/viewmodel/media_item.h"
 #include "converter_fixtures.h"
+#include "base/file_mode.h"
 #include "base/transform.h"
 #include "gui/image_provider.h"
 
@@ -95,6 +96,9 @@ private slots:
         QCOMPARE(QFileInfo(path).dir().absolutePath(), m_home.file("data/example.org/Audrel/Audrel"));
         QVERIFY2(QRegularExpression("^[0-9a-f-]{36}\\.xml$").match(QFileInfo(path).fileName()).hasMatch(),
                  qPrintable(path));
+        // It names every file converted: the user's alone.
+        QCOMPARE(basetest::modeOf(path), 0600);
+        QCOMPARE(basetest::modeOf(QFileInfo(path).path()), 0700);
 
         const QByteArray text = readFile(path);
         QVERIFY(!text.startsWith("<?xml"));
@@ -131,9 +135,12 @@ private slots:
         QCOMPARE(restored[0]->state(), MediaItem::DoneState);
 
         // Saved again, a restored picture is written as it was read; a new
-        // picture replaces the one saved before.
+        // picture replaces the one saved before. A file left readable by all
+        // is narrowed.
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(0x6644)));
         QVERIFY(ConversionHistory::save(restored));
         QCOMPARE(readFile(path), text);
+        QCOMPARE(basetest::modeOf(path), 0600);
         QPixmap other(4, 3);
         other.fill(Qt::darkRed);
         restored[0]->setThumbnail(other);

@@ -206,6 +206,7 @@ void Log2::init(const std::string& dir, const std::string& name, severity_level 
 
     // A second start within the same second gets the running instance's name:
     // it adds to that file, never empties it.
+    make_private_log_file(path);
     errno = 0;
     auto file = boost::make_shared<boost::filesystem::ofstream>(path, std::ios::out | std::ios::app);
     if (!file->is_open()) {

@@ -1,5 +1,9 @@
 #include "core/log_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <ctime>
 #include <utility>
@@ -43,6 +47,16 @@ void prune_log_files(const boost::filesystem::path& dir, const std::string& pref
         if (i >= keep || files[i].first < oldest)
             fs::remove(files[i].second, error);
     }
+}
+
+void make_private_log_file(const boost::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
+        ::fchmod(fd, 0600);
+    ::close(fd);
 }
 
 }  // namespace quillmark

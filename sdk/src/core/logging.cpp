@@ -28,6 +28,7 @@ void Logging::initialize(const std::string& dir) {
     prune_log_files(dir, "quillmark_");
 
     // Appends: a second start may get the running instance's name.
+    make_private_log_file(state->path);
     errno = 0;
     state->stream = boost::make_shared<std::ofstream>(state->path, std::ios::out | std::ios::app);
     if (!state->stream->is_open()) {

@@ -1,5 +1,7 @@
 #include "ffmpeg/ff_output_file.h"
 
+#include "media/reserved_output.h"
+
 extern "C" {
 #include <libavformat/avio.h>
 #include <libavutil/dict.h>
@@ -15,17 +17,20 @@ extern "C" {
 namespace quillmark {
 namespace media {
 
-int open_output_file(AVIOContext** pb, const std::string& path) {
-    // Not emptied yet: what is found may still be refused.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+int open_output_file(AVIOContext** pb, const std::string& path, const std::string& reserved) {
+    // Not emptied yet: what is found may still be refused. A reserved file is
+    // never made again: when it is gone, so is the job's output.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (reserved.empty() ? O_CREAT : 0), 0666);
     if (fd < 0)
         return AVERROR(errno);
     // A device (/dev/null, /dev/full) cannot be planted by another user; a
-    // regular file can, or can be a second name of one of this user's files.
+    // regular file can, or can be a second name of one of this user's files,
+    // or one of them renamed onto the name.
     struct stat info;
     const bool taken = ::fstat(fd, &info) == 0 &&
                        (S_ISCHR(info.st_mode) ||
-                        (S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid()));
+                        (S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid())) &&
+                       (reserved.empty() || reserved_output_id(fd) == reserved);
     if (!taken) {
         ::close(fd);
         return AVERROR(EPERM);

@@ -26,6 +26,7 @@ extern "C" {
 #include "ffmpeg/initialize_ffmpeg.h"
 #include "ffmpeg/subtitle_encoding_context.h"
 #include "media/remux.h"
+#include "media/reserved_output.h"
 
 namespace quillmark {
 namespace media {
@@ -369,7 +370,7 @@ remux::State do_remux(boost::shared_ptr<Controller::Impl> controller, const remu
     set_container_tags(context.get(), *settings);
 
     if (!(muxer->flags & AVFMT_NOFILE)) {
-        if (open_output_file(&context->pb, output) < 0) {
+        if (open_output_file(&context->pb, output, settings->get_param(reserved_output_key)) < 0) {
             log_error(boost::format("do_remux: can't open output file %1%") % output);
             return remux::Failed;
         }

@@ -15,6 +15,7 @@ extern "C" {
 #include "ffmpeg/ff_output_file.h"
 #include "ffmpeg/ffmpeg_options.h"
 #include "ffmpeg/initialize_ffmpeg.h"
+#include "media/reserved_output.h"
 
 namespace quillmark {
 namespace media {
@@ -76,6 +77,8 @@ ff_simple_media_muxer_impl::~ff_simple_media_muxer_impl() = default;
 void ff_simple_media_muxer_impl::set_options(const media_settings_ptr& options) {
     if (!context_)
         BOOST_THROW_EXCEPTION(media_muxer::error("failed"));
+    if (options && options->exist(reserved_output_key))
+        reserved_ = options->get_param(reserved_output_key);
     apply_ffmpeg_params(context_.get(), "muxer", options);
 }
 
@@ -134,7 +137,7 @@ void ff_simple_media_muxer_impl::open() {
 
     // A failed header leaves the file open; a second open does not open it again.
     if (!(context->oformat->flags & AVFMT_NOFILE) && !context->pb) {
-        const int opened = open_output_file(&context->pb, filename_);
+        const int opened = open_output_file(&context->pb, filename_, reserved_);
         if (opened < 0) {
             dt_log_record(dt_log_error) << "[ff_simple_media_muxer_impl::open] avio_open failed (" << opened << ")";
             BOOST_THROW_EXCEPTION(media_muxer::error_create_file()

@@ -32,6 +32,8 @@ private:
     std::vector<AVCodecContext*> externalCodecs_;
     AVFormatContextPtr context_;
     std::string filename_;
+    // The identity of the file the caller made for the output; empty when none.
+    std::string reserved_;
     bool header_written_ = false;
 };
 

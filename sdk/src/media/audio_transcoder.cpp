@@ -18,6 +18,7 @@
 #include "media/media_file.h"
 #include "media/media_muxer_creator.h"
 #include "media/picture_convert.h"
+#include "media/reserved_output.h"
 #include "media/video_encoder_creator.h"
 
 namespace quillmark {
@@ -176,6 +177,12 @@ video_to_audio::State transcode(const boost::shared_ptr<Controller::Impl>& contr
     if (!muxer) {
         Log2::write_impl(warning_level, boost::format("Cannot convert %1%. Cannot create media muxer") % context);
         return video_to_audio::Failed;
+    }
+
+    if (settings.exist(reserved_output_key)) {
+        const media_settings_ptr reservation = media_settings::create();
+        reservation->set_param(reserved_output_key, settings.get_param(reserved_output_key));
+        muxer->set_options(reservation);
     }
 
     encoder->open();

@@ -5,6 +5,10 @@
 
 #include "media/video_to_audio.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -27,7 +31,9 @@
 #include "core/controller.h"
 #include "core/media_settings.h"
 #include "core/thread_pool.h"
+#include "media/reserved_output.h"
 #include "remux_support.h"
+#include "support/second_user.h"
 #include "support/test_support.h"
 
 namespace fs = boost::filesystem;
@@ -35,6 +41,8 @@ using quillmark::Controller;
 using quillmark::media_settings;
 using quillmark::media_settings_ptr;
 using quillmark::thread_pool;
+using quillmark::media::reserved_output_id;
+using quillmark::media::reserved_output_key;
 using quillmark::media::video_data_ptr;
 using quillmark::media::video_to_audio;
 using qmtest::LogCapture;
@@ -441,6 +449,61 @@ INSTANTIATE_TEST_SUITE_P(Kinds, VideoToAudioOutputLink,
                                          LinkCase{"symbolic_transcode", false, false},
                                          LinkCase{"hard_copy", true, true}, LinkCase{"hard_transcode", true, false}),
                          case_name<LinkCase>);
+
+// --- The reserved output replaced by another file ----------------------------------
+
+struct ReservationCase {
+    const char* name;
+    bool replaced;    // another user renames one of this user's files onto the name
+    bool allow_copy;  // the copy and the transcode open the output each their own way
+};
+
+void PrintTo(const ReservationCase& c, std::ostream* out) { *out << c.name; }
+
+class VideoToAudioReservedOutput : public testing::TestWithParam<ReservationCase> {};
+
+// The caller made the output new and named it by its identity. In a folder
+// that others may write to (no sticky bit), a second user renames one of this
+// user's files onto the name: that file is of this user and has one name, yet
+// the job fails and writes nothing into it. The reservation itself is written.
+TEST_P(VideoToAudioReservedOutput, OnlyTheReservedFileIsWritten) {
+    const ReservationCase& c = GetParam();
+    const std::string user = qmtest::second_user();
+    if (c.replaced && user.empty())
+        GTEST_SKIP() << "A second local user is made only when the test runs as root.";
+    qmtest::TempDir dir("v2a");
+    fs::permissions(dir.path(), fs::perms(0777));
+    const fs::path own = dir.path() / "own.txt";
+    qmtest::write_file(own, "precious");
+    const fs::path output = dir.path() / "out.mp3";
+    const int reservation = ::open(output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    ASSERT_GE(reservation, 0);
+    const media_settings_ptr settings =
+        settings_of({{"preset", "mp3"}, {reserved_output_key, reserved_output_id(reservation).c_str()}});
+    if (c.replaced) {
+        ASSERT_TRUE(qmtest::run_as(user, "mv -f " + own.string() + " " + output.string()));
+    }
+
+    const std::vector<Report> reports = convert_and_wait(fixture("tone.mp3"), output.string(), settings, c.allow_copy);
+    struct stat written;
+    ASSERT_EQ(::fstat(reservation, &written), 0);
+    ::close(reservation);
+    if (c.replaced) {
+        expect_single_end(reports, video_to_audio::Failed);
+        EXPECT_EQ(qmtest::read_file(output), "precious");
+        EXPECT_EQ(written.st_size, 0);
+    } else {
+        expect_single_end(reports, video_to_audio::Finished);
+        EXPECT_GT(written.st_size, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, VideoToAudioReservedOutput,
+                         testing::Values(ReservationCase{"kept_copy", false, true},
+                                         ReservationCase{"kept_transcode", false, false},
+                                         ReservationCase{"replaced_copy", true, true},
+                                         ReservationCase{"replaced_transcode", true, false}),
+                         case_name<ReservationCase>);
 
 TEST(VideoToAudioFailureWithoutSettings, ANullParameterSetFailsOnce) {
     qmtest::TempDir dir("v2a");

@@ -1,10 +1,18 @@
 #include "converter/viewmodel/detail/conversion_output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <utility>
 
 #include <QFile>
+#include <QFileInfo>
+
+#include "base/log.h"
+#include "media/reserved_output.h"
 
 namespace ViewModel {
 namespace detail {
@@ -25,16 +33,49 @@ Pending& pending() {
 
 }  // namespace
 
-ConversionOutput::ConversionOutput(QString path) : m_path(std::move(path)) {}
+std::shared_ptr<ConversionOutput> ConversionOutput::reserve(const QString& path) {
+    // Made new, never through a link planted at the name since it was chosen.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::shared_ptr<ConversionOutput>(new ConversionOutput(path, fd, info.st_dev, info.st_ino));
+}
 
-void ConversionOutput::jobEnded() {
+ConversionOutput::ConversionOutput(QString path, int fd, dev_t device, ino_t inode)
+    : m_path(std::move(path)),
+      m_fd(fd),
+      m_identity(quillmark::media::reserved_output_id(fd)),
+      m_device(device),
+      m_inode(inode) {}
+
+ConversionOutput::~ConversionOutput() {
+    closeFile();
+}
+
+QString ConversionOutput::path() const {
+    return m_path;
+}
+
+std::string ConversionOutput::identity() const {
+    return m_identity;
+}
+
+void ConversionOutput::jobEnded(bool finished) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_ended)
         return;
     m_ended = true;
+    if (!finished || m_abandoned)
+        remove();
+    closeFile();
     if (!m_abandoned)
         return;
-    QFile::remove(m_path);
     Pending& jobs = pending();
     std::lock_guard<std::mutex> pendingLock(jobs.mutex);
     if (--jobs.count == 0)
@@ -47,12 +88,37 @@ void ConversionOutput::abandon() {
         return;
     m_abandoned = true;
     if (m_ended) {
-        QFile::remove(m_path);
+        remove();
         return;
     }
     Pending& jobs = pending();
     std::lock_guard<std::mutex> pendingLock(jobs.mutex);
     ++jobs.count;
+}
+
+bool ConversionOutput::remove() {
+    const QFileInfo file(m_path);
+    const int folder = ::open(QFile::encodeName(file.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    const QByteArray name = QFile::encodeName(file.fileName());
+    struct stat info;
+    bool removed = false;
+    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (info.st_dev == m_device && info.st_ino == m_inode)
+            removed = ::unlinkat(folder, name.constData(), 0) == 0;
+        else
+            Base::Log::warning(QStringLiteral("MediaItem"),
+                               QStringLiteral("Another file took the place of the output %1: left alone").arg(m_path));
+    }
+    ::close(folder);
+    return removed;
+}
+
+void ConversionOutput::closeFile() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
 }
 
 bool ConversionOutput::waitForAbandonedJobs(int msecs) {
