@@ -1,5 +1,4 @@
 #include "core/log2.h"
-#include "core/log_files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -202,7 +201,6 @@ void Log2::init(const std::string& dir, const std::string& name, severity_level 
 
     const boost::filesystem::path path = log_file_path(dir, name);
     logFileMap()[name] = path;
-    prune_log_files(dir, name + "_");
 
     // A second start within the same second gets the running instance's name:
     // it adds to that file, never empties it.
