@@ -374,7 +374,7 @@
         <translation>Datei löschen</translation>
     </message>
     <message>
-        <source>Remove All</source>
+        <source>Remove all</source>
         <translation>Alle entfernen</translation>
     </message>
 </context>

@@ -374,7 +374,7 @@
         <translation>Eliminar archivo</translation>
     </message>
     <message>
-        <source>Remove All</source>
+        <source>Remove all</source>
         <translation>Quitar todo</translation>
     </message>
 </context>

@@ -374,7 +374,7 @@
         <translation>Supprimer le fichier</translation>
     </message>
     <message>
-        <source>Remove All</source>
+        <source>Remove all</source>
         <translation>Tout retirer</translation>
     </message>
 </context>

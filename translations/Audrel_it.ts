@@ -374,7 +374,7 @@
         <translation>Elimina file</translation>
     </message>
     <message>
-        <source>Remove All</source>
+        <source>Remove all</source>
         <translation>Rimuovi tutto</translation>
     </message>
 </context>

@@ -366,7 +366,7 @@
         <translation>ファイルを削除</translation>
     </message>
     <message>
-        <source>Remove All</source>
+        <source>Remove all</source>
         <translation>すべて削除</translation>
     </message>
 </context>

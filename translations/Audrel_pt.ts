@@ -374,7 +374,7 @@
         <translation>Remover arquivo</translation>
     </message>
     <message>
-        <source>Remove All</source>
+        <source>Remove all</source>
         <translation>Remover tudo</translation>
     </message>
 </context>

@@ -382,7 +382,7 @@
         <translation>Удалить файл</translation>
     </message>
     <message>
-        <source>Remove All</source>
+        <source>Remove all</source>
         <translation>Удалить все</translation>
     </message>
 </context>

@@ -366,7 +366,7 @@
         <translation>删除文件</translation>
     </message>
     <message>
-        <source>Remove All</source>
+        <source>Remove all</source>
         <translation>全部移除</translation>
     </message>
 </context>

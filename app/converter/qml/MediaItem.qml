@@ -400,7 +400,7 @@ Item {
                 onTriggered: Qt.callLater(root.__triggerLater, removeFileAction)
             }
             Trell.MenuItem {
-                text: qsTr("Remove All")
+                text: qsTr("Remove all")
                 onTriggered: Qt.callLater(root.__triggerLater, clearItemsAction)
             }
         }

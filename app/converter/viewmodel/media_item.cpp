@@ -392,10 +392,7 @@ void MediaItem::onPlayerStateChanged() {
     }
 }
 
-// The player stands paused at the start; unless the list plays on with
-// another item, which takes the player first, this one has done playing.
 void MediaItem::onPlayerCompleted() {
-    setState(DoneState);
     emit playerCompleted();
 }
 

@@ -77,7 +77,7 @@ QSharedPointer<MediaItem> Player::playableItem(int row) const {
     return item->sharedFromThis();
 }
 
-QSharedPointer<MediaItem> Player::findItem(bool forward, bool wrap) const {
+QSharedPointer<MediaItem> Player::findItem(bool forward) const {
     if (!m_filter)
         return {};
     const int rows = m_filter->rowCount();
@@ -93,7 +93,7 @@ QSharedPointer<MediaItem> Player::findItem(bool forward, bool wrap) const {
             accepting = true;
         }
     }
-    if (rows == 0 || !current || !wrap)
+    if (rows == 0 || !current)
         return {};
     // Once around from the top (or the bottom), the current item included.
     for (int step = 0; step < rows; ++step) {
@@ -104,11 +104,11 @@ QSharedPointer<MediaItem> Player::findItem(bool forward, bool wrap) const {
 }
 
 QSharedPointer<MediaItem> Player::nextMediaItem() const {
-    return findItem(true, true);
+    return findItem(true);
 }
 
 QSharedPointer<MediaItem> Player::previousMediaItem() const {
-    return findItem(false, true);
+    return findItem(false);
 }
 
 void Player::play() {
@@ -151,13 +151,8 @@ void Player::onPlayerStateChanged() {
     updateActions();
 }
 
-// Playback goes on down the list and ends after its last playable row, where
-// the player stands at the start: going round again would never end.
 void Player::onPlayerCompleted() {
-    if (!m_currentItem)
-        return;
-    if (const QSharedPointer<MediaItem> item = findItem(true, false))
-        item->play();
+    next();
 }
 
 }  // namespace ViewModel

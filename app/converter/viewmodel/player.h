@@ -70,8 +70,7 @@ private slots:
 private:
     // The playable item at `row`, or null.
     QSharedPointer<MediaItem> playableItem(int row) const;
-    // With `wrap`, once around from the other end when the walk finds none.
-    QSharedPointer<MediaItem> findItem(bool forward, bool wrap) const;
+    QSharedPointer<MediaItem> findItem(bool forward) const;
 
     QPointer<MediaFilter> m_filter;
     QPointer<MediaItem> m_currentItem;

@@ -59,10 +59,11 @@ private slots:
         QCOMPARE(a->playerTime(), 0);
         QCOMPARE(b->state(), MediaItem::PlayerPlayState);
 
-        // B plays to its end; A, let go, hears nothing of it.
+        // B plays to its end, where the player pauses at the start; A, let
+        // go, hears nothing of it.
         QSignalSpy bCompleted(b.data(), &MediaItem::playerCompleted);
         QVERIFY(bCompleted.wait(patience));
-        QCOMPARE(b->state(), MediaItem::DoneState);
+        QCOMPARE(b->state(), MediaItem::PlayerPauseState);
         QCOMPARE(b->playerTime(), 0);
         QCOMPARE(m_player->state(), Multimedia::Player::PauseState);
         QCOMPARE(aCompleted.count(), 0);

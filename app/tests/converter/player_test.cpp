@@ -1,8 +1,8 @@
 // The player view model over finished rows X, Y and Z of the filtered item
 // list, checked by Qt's model tester, playing through a private sound server
-// with a null sink: its actions, play, next and previous with wrap-around, the
-// end of a row and of the list, the rows it skips and a current item that is
-// hidden, removed or destroyed.
+// with a null sink: its actions, play, next and previous with wrap-around,
+// playback going on at the end of a row and wrapping at the end of the list,
+// the rows it skips and a current item that is hidden, removed or destroyed.
 
 #include "converter/viewmodel/player.h"
 
@@ -183,36 +183,37 @@ private slots:
         QCOMPARE(rows.item('X')->state(), MediaItem::DoneState);
     }
 
-    // After the last playable row (or a lone one) playback ends: the row is
-    // done, the player stands paused at the start with nothing polling, and
-    // play starts the row again.
-    void endOfTheLastRowEndsPlayback_data() {
+    // At the end of the last playable row playback wraps to the first; a lone
+    // playable row plays again from the start, and again at its next end.
+    void endOfTheLastRowWraps_data() {
         QTest::addColumn<QString>("states");
         QTest::addColumn<QChar>("played");
-        QTest::newRow("last of three") << "DDD" << QChar('Z');
-        QTest::newRow("lone playable row") << "CDF" << QChar('Y');
+        QTest::addColumn<QChar>("next");
+        QTest::newRow("last of three, to the first") << "DDD" << QChar('Z') << QChar('X');
+        QTest::newRow("lone playable row, again") << "CDF" << QChar('Y') << QChar('Y');
     }
 
-    void endOfTheLastRowEndsPlayback() {
+    void endOfTheLastRowWraps() {
         QFETCH(QString, states);
         QFETCH(QChar, played);
+        QFETCH(QChar, next);
         Rows rows(m_home, states);
         rows.item(played)->play();
         Multimedia::AudioPlayer* player = rows.player->player();
         QSignalSpy completed(player, &Multimedia::AudioPlayer::completed);
         QVERIFY(completed.wait(patience));
-        QCOMPARE(rows.item(played)->state(), MediaItem::DoneState);
-        QCOMPARE(Rows::name(rows.player->currentItem()), QString(played));
-        QCOMPARE(player->state(), Multimedia::Player::PauseState);
-        QCOMPARE(player->time(), 0);
-        for (const QSharedPointer<MediaItem>& item : rows.items)
-            QVERIFY(item->state() != MediaItem::PlayerPlayState);
-        QSignalSpy times(player, &Multimedia::AudioPlayer::timeChanged);
-        QTest::qWait(300);
-        QCOMPARE(times.count(), 0);
-
-        rows.player->play();
-        QCOMPARE(rows.item(played)->state(), MediaItem::PlayerPlayState);
+        // The view model heard the end first and started the next row.
+        QCOMPARE(Rows::name(rows.player->currentItem()), QString(next));
+        QCOMPARE(rows.item(next)->state(), MediaItem::PlayerPlayState);
+        QCOMPARE(player->state(), Multimedia::Player::PlayState);
+        QVERIFY(player->time() < 1000);
+        for (const QSharedPointer<MediaItem>& item : rows.items) {
+            if (item != rows.item(next))
+                QVERIFY(item->state() != MediaItem::PlayerPlayState);
+        }
+        // And on it goes at the end of that row.
+        QVERIFY(completed.wait(patience));
+        QCOMPARE(player->state(), Multimedia::Player::PlayState);
     }
 
     void currentItemHiddenByTheFilter() {

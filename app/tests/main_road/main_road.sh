@@ -568,6 +568,55 @@ echo "${SECONDS}s 9. history restored; a second start left in $took ms and raise
 # ---- playback to its end, and a session's end during a conversion ----
 # The program's processor time so far, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# The tones of the recorded monitor (8000 Hz, 16 bits), by fifths of a second:
+# a frequency counted from the zero crossings over the part that sounds, "-"
+# for a block mostly silent. The rows are tones of their own: sound.mp3
+# 330 Hz, twenty.mp3 and dropped.mp3 440 Hz, chosen.mp3 550 Hz.
+tones() {
+  python3 - "$1" <<'PY'
+import array, sys
+data = open(sys.argv[1], "rb").read()
+samples = array.array("h", data[:len(data) // 2 * 2])
+block = 1600
+for start in range(0, len(samples) - block + 1, block):
+    part = samples[start:start + block]
+    sounding = sum(1 for s in part if abs(s) > 50)
+    if sounding < block // 4 or max(abs(s) for s in part) < 1000:
+        print("-")
+        continue
+    crossings = sum(1 for a, b in zip(part, part[1:]) if (a < 0) != (b < 0) and max(abs(a), abs(b)) > 50)
+    print(round(crossings / 2 / (sounding / 8000)))
+PY
+}
+# Whether the recording holds at least this many seconds of a tone near this
+# frequency, and then a tone near the second one.
+tone_then() {
+  tones "$1" | python3 -c '
+import sys
+seconds, first, then = float(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+near = lambda value, hz: value != "-" and abs(int(value) - hz) < 30
+blocks = sys.stdin.read().split()
+count = 0
+for i, value in enumerate(blocks):
+    count += near(value, first)
+    if count * 0.2 >= seconds and near(value, then):
+        sys.exit(0)
+sys.exit(1)' "$2" "$3" "$4"
+}
+# Whether the last SECONDS of the recording hold this tone alone (its gaps
+# aside), sounding in at least six tenths of them: more than one play of a
+# 3 s row.
+only_tone() {
+  tones "$1" | python3 -c '
+import sys
+seconds, hz = float(sys.argv[1]), int(sys.argv[2])
+blocks = sys.stdin.read().split()[-int(seconds / 0.2):]
+if len(blocks) < int(seconds / 0.2):
+    sys.exit(1)
+loud = [value for value in blocks if value != "-"]
+ok = all(abs(int(value) - hz) < 40 for value in loud) and len(loud) >= 0.6 * len(blocks)
+sys.exit(0 if ok else 1)' "$2" "$3"
+}
 # Whether the last two seconds of the recorded monitor are silent, after sound.
 silent_tail() {
   python3 - "$1" <<'PY'
@@ -581,8 +630,9 @@ PY
 # Only the finished outputs of this road are in the output folder.
 only_finished_outputs() { ! ls -A "$out" | grep -vxE 'dropped.mp3|chosen.mp3|sound.mp3|twenty.mp3'; }
 
-# 10. A 20 s track played to its end: the rows below it play on, the last
-# one ends it, the rows are done again and the program idles.
+# 10. A 20 s track, the newest row, played to its end: playback moves on to
+# the row below it; with the search phrase leaving that 3 s row alone in the
+# list, it plays again and again. Paused, the program idles.
 ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=20" -c:a aac "$work/in/twenty.m4a"
 start
 main=$(find_window Audrel)
@@ -595,18 +645,40 @@ recorder=$!
 xdotool mousemove --sync $((X + 300)) $((Y + row1)) click --repeat 2 --delay 80 1
 wait_for "no sound of the 20 s track" loud "$work/twenty.raw"
 shot 10_playing
-played_from=$SECONDS
-for _ in $(seq 6); do silent_tail "$work/twenty.raw" && break; sleep 10; done
-wait_for "playback does not end" silent_tail "$work/twenty.raw"
-[ $((SECONDS - played_from)) -ge 25 ] || fail "playback ended after $((SECONDS - played_from)) s, before the rows below had played"
+# The processor time of 5 s of playback, for the record: the window redraws
+# the time line at each of the player's reports.
+ticks=$(cpu_ticks "$pid")
+sleep 5
+playing_ticks=$(($(cpu_ticks "$pid") - ticks))
+for _ in $(seq 30); do tone_then "$work/twenty.raw" 18 440 330 && break; sleep 2; done
+wait_for "playback does not move on from the end of the 20 s track to the row below" \
+  tone_then "$work/twenty.raw" 18 440 330
+shot 10_moved_on
+# The phrase leaves the 330 Hz row alone in the list: whichever row plays
+# now, the lone row plays next, and then again from its start.
+xdotool windowfocus --sync "$main"
+remember_screen
+xdotool key ctrl+f
+sleep 0.5  # the search box taking the focus; the rows going tells that it did
+xdotool type --delay 50 sound
+wait_for "the search phrase leaves the rows as they were" screen_changed
+for _ in $(seq 6); do only_tone "$work/twenty.raw" 8 330 && break; sleep 5; done
+wait_for "the lone row does not play again" only_tone "$work/twenty.raw" 8 330
+shot 10_lone_row
+# The phrase cleared, the box closed: the whole list again. The toolbar's
+# play button pauses, and a paused player polls nothing: at most a tenth of
+# a core.
+xdotool key ctrl+a BackSpace Escape
+click_at 128 53
+wait_for "the toolbar's button does not pause" silent_tail "$work/twenty.raw"
 kill "$recorder"
-shot 10_played_to_end
-# Nothing plays, so nothing polls or redraws: at most a tenth of a core.
+shot 10_paused
 ticks=$(cpu_ticks "$pid")
 sleep 5
 idle_ticks=$(($(cpu_ticks "$pid") - ticks))
-[ "$idle_ticks" -le $(($(getconf CLK_TCK) * 5 / 10)) ] || fail "the program used $idle_ticks ticks in 5 s with nothing playing"
-echo "${SECONDS}s 10. played to the end of the list; then $idle_ticks ticks in 5 s"
+[ "$idle_ticks" -le $(($(getconf CLK_TCK) * 5 / 10)) ] || fail "the program used $idle_ticks ticks in 5 s, paused"
+echo "${SECONDS}s 10. played to the end and on to the next row ($playing_ticks ticks in 5 s of playback);" \
+  "a lone row played again; paused, $idle_ticks ticks in 5 s"
 
 # 11. A session's end (SIGTERM) during a conversion: the program leaves as
 # through the menu's Quit, without its question: no output under any name,

@@ -1,5 +1,4 @@
 #include "core/log2.h"
-#include "core/log_files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -34,6 +33,7 @@
 
 #include "core/date_time.h"
 #include "core/locked_record_queue.h"
+#include "core/private_log_file.h"
 
 namespace quillmark {
 
@@ -202,7 +202,6 @@ void Log2::init(const std::string& dir, const std::string& name, severity_level 
 
     const boost::filesystem::path path = log_file_path(dir, name);
     logFileMap()[name] = path;
-    prune_log_files(dir, name + "_");
 
     // A second start within the same second gets the running instance's name:
     // it adds to that file, never empties it.

@@ -10,7 +10,6 @@
 
 #include "core/dt_log.h"
 #include "core/log.h"
-#include "core/log_files.h"
 
 namespace quillmark {
 
@@ -24,8 +23,6 @@ std::unique_ptr<Logging::Impl> Logging::impl;
 void Logging::initialize(const std::string& dir) {
     auto state = std::make_unique<Impl>();
     state->path = dir + "/" + "quillmark_" + Log::formatDateTime() + ".log";
-
-    prune_log_files(dir, "quillmark_");
 
     // Appends: a second start may get the running instance's name.
     make_private_log_file(state->path);

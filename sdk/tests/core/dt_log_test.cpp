@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/logging.h"
+#include "earlier_logs.h"
 #include "support/test_support.h"
 
 namespace fs = boost::filesystem;
@@ -114,6 +115,25 @@ TEST(DtLog, SecondInitializeMovesChannelsAndClosesEarlierFile) {
     EXPECT_NE(read_file(first_file).find("[fn] one\n"), std::string::npos);
     EXPECT_EQ(read_file(first_file).find("[fn] two"), std::string::npos);
     EXPECT_NE(read_file(second_file).find("[fn] two\n"), std::string::npos);
+}
+
+// Two starts in one folder: both runs' records are in the file(s) left, and
+// every earlier run's log stays.
+TEST(DtLog, TwoStartsInOneFolderRemoveNoLog) {
+    TempDir folder("dt_log_test");
+    const qmtest::EarlierLogs earlier(folder.path(), [](int i) {
+        return "quillmark_202601" + std::to_string(10 + i) + "_10-00-00UTC.log";
+    });
+    Logging::initialize(folder.path().string());
+    dt_log_record(dt_log_error) << "[fn] first run";
+    Logging::initialize(folder.path().string());
+    dt_log_record(dt_log_error) << "[fn] second run";
+    dt_log_error.stream->flush();
+
+    EXPECT_TRUE(earlier.untouched());
+    const std::string text = earlier.new_text();
+    EXPECT_NE(text.find("[fn] first run\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[fn] second run\n"), std::string::npos) << text;
 }
 
 TEST(DtLog, UncreatableFileIsReportedOnceAndRecordsVanish) {

@@ -1,6 +1,8 @@
 #include "core/log2.h"
 
 #include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -20,6 +22,7 @@
 #include "core/base_logger.h"
 #include "core/log_aux.h"
 #include "core/logger.h"
+#include "earlier_logs.h"
 #include "support/test_support.h"
 
 namespace fs = boost::filesystem;
@@ -374,6 +377,34 @@ TEST_F(Log2Test, FileOfTheSameNameIsAddedTo) {
     const std::string text = file_text();
     EXPECT_EQ(text.rfind("first instance's record\n", 0), 0u) << text;
     EXPECT_NE(text.find("second start"), std::string::npos) << text;
+}
+
+// Two runs of the program, one after the other in one folder: each run's
+// records are in the file(s) left, and every earlier run's log stays.
+TEST(Log2Runs, TwoRunsInOneFolderRemoveNoLog) {
+    qmtest::TempDir temp("log2_test");
+    const qmtest::EarlierLogs earlier(temp.path(), [](int i) {
+        return "app_01_" + std::to_string(10 + i) + "_2026__10_00_00+0100.log";
+    });
+    for (const char* run : {"first run", "second run"}) {
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            if (!std::freopen("/dev/null", "w", stdout))
+                _exit(2);
+            Log2::init(temp.path().string(), "app", trivial::debug);
+            Log2::write(trivial::info, boost::format("%1%") % run);
+            Log2::shutdown();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_TRUE(earlier.untouched());
+    const std::string text = earlier.new_text();
+    EXPECT_NE(text.find("first run"), std::string::npos) << text;
+    EXPECT_NE(text.find("second run"), std::string::npos) << text;
 }
 
 TEST(LogAux, ClassNameKeepsTheLastScope) {

@@ -241,7 +241,7 @@ TestCase {
         compare(look(row), "-1 enabled")
         compare(description(row), "")
         var menu = openMenu(row)
-        compare(menuEntries(menu), "Add Video...|-|Remove(off)|Remove File(off)|Remove All")
+        compare(menuEntries(menu), "Add Video...|-|Remove(off)|Remove File(off)|Remove all")
         menu.close()
     }
 
@@ -315,7 +315,7 @@ TestCase {
 
     function test_menuEntries_data() {
         var s = App.MediaItemViewModel
-        var tail = "Add Video...|-|Remove|Remove File|Remove All"
+        var tail = "Add Video...|-|Remove|Remove File|Remove all"
         return [
             { tag: "done", file: "clip.mp4", state: s.DoneState, expected: "Show in Folder|-|" + tail },
             { tag: "converting, pause all", file: "long.mp3", state: s.ConvertState, pauseAll: true,
@@ -326,7 +326,7 @@ TestCase {
             { tag: "failed, both list actions", file: "missing.mp4", state: s.ErrorState, pauseAll: true,
               resumeAll: true, expected: "Pause All|Resume All|-|" + tail },
             { tag: "no adding", file: "missing.mp4", state: s.ErrorState, noAdd: true,
-              expected: "Add Video...(off)|-|Remove|Remove File|Remove All" },
+              expected: "Add Video...(off)|-|Remove|Remove File|Remove all" },
         ]
     }
 
@@ -360,7 +360,7 @@ TestCase {
         tryCompare(item, "state", App.MediaItemViewModel.ConvertState, patience)
         mouseClick(menuEntry(openMenu(row), "Add Video..."))
         tryCompare(testCase, "addTriggered", 1)
-        mouseClick(menuEntry(openMenu(row), "Remove All"))
+        mouseClick(menuEntry(openMenu(row), "Remove all"))
         tryCompare(testCase, "clearTriggered", 1)
         verify(fixture.contains(item))
         mouseClick(menuEntry(openMenu(row), "Remove"))

@@ -97,6 +97,10 @@ TestCase {
         fuzzyCompare(findChild(timeLine, "bar").width, 100, 2)
         compare(controlsLook(controls), "+previous +play +next play.png [0:02 / 0:10   tone]")
         compare(findChild(row, "description").text, "0:10 · MP3 · 320k · 0:02 paused")
+        // The bar spans whole pixels: a move of less than one draws nothing new.
+        player.time = 1234
+        verify(player.time > 0)
+        compare(findChild(timeLine, "bar").width, Math.round(400 * player.time / player.maxTime))
 
         // The time under the pointer follows it and goes with it.
         mouseMove(timeLine, 200, 6)

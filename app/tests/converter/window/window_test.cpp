@@ -193,6 +193,9 @@ private slots:
     void cleanup() {
         if (m_box && m_box->property("opened").toBool())
             QMetaObject::invokeMethod(m_box, "closeDialog");
+        // The search box's text is the filter phrase: clearing it clears both.
+        if (QObject* box = m_root ? m_root->findChild<QObject*>("searchBox") : nullptr)
+            box->setProperty("text", QString());
         if (m_main) {
             m_main->mediaItems()->setFilterPhrase(QString());
             m_main->clearItems(true);
@@ -290,6 +293,39 @@ private slots:
         QVERIFY(!button->isVisible());
         m_main->mediaItems()->setFilterPhrase("holiday");
         QTRY_VERIFY_WITH_TIMEOUT(!text->isVisible(), patience);
+    }
+
+    // A phrase left in the closed search box still filters: after Remove All
+    // and a new add that it hides, the placeholder says why the list is empty.
+    void placeholderForAPhraseLeftInTheClosedBox() {
+        QVERIFY(m_main->addItem(copyOfClip("placeholder/Holiday.mp4")));
+        auto* box = m_root->findChild<QQuickItem*>("searchBox");
+        auto* text = m_root->findChild<QQuickItem*>("placeholderText");
+        QVERIFY(box && text);
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(m_view, [](QQuickItem* item) { return item->objectName() == "filterButton"; }),
+                                 patience);
+        QVERIFY(click(m_view, m_root->findChild<QQuickItem*>("filterButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(box->isVisible() && box->hasActiveFocus(), patience);
+        for (const char key : QByteArray("zebra"))
+            QTest::keyClick(m_view.data(), key);
+        QCOMPARE(m_main->mediaItems()->filterPhrase(), QString("zebra"));
+        QTest::keyClick(m_view.data(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isVisible(), patience);
+        QCOMPARE(m_main->mediaItems()->filterPhrase(), QString("zebra"));
+
+        QVERIFY(triggerEntry("Remove All"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_box->property("opened").toBool(), patience);
+        QVERIFY(click(m_view, shownButton(m_view, "Remove")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_main->itemsCount(), 0, patience);
+        QVERIFY(m_main->addItem(copyOfClip("placeholder/Holiday.mp4")));
+
+        QTRY_VERIFY_WITH_TIMEOUT(text->isVisible(), patience);
+        QCOMPARE(text->property("text").toString(), QString("No items match the search query"));
+        QVERIFY(!m_root->findChild<QQuickItem*>("placeholderAddButton")->isVisible());
+        QVERIFY(!box->isVisible());
+        QCOMPARE(m_main->mediaItems()->filterPhrase(), QString("zebra"));
+        QCOMPARE(m_main->itemsCount(), 1);
+        screenshot("main_window_no_match.png");
     }
 
     // "Remove" keeps the outputs on disk, "Delete Files" deletes them; either

@@ -63,7 +63,9 @@ MouseArea {
         objectName: "bar"
         anchors.bottom: parent.bottom
         height: 2
-        width: root.playerHasSource ? root.width * Math.min(1, root.player.time / root.player.maxTime) : 0
+        // Whole pixels: a position that moves the bar by less than one draws
+        // nothing new, and would still render the window again.
+        width: root.playerHasSource ? Math.round(root.width * Math.min(1, root.player.time / root.player.maxTime)) : 0
         color: Gui.Theme.palette.primaryColor
     }
 }
