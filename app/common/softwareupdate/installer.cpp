@@ -1,5 +1,7 @@
 #include "softwareupdate/installer.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <utility>
 
@@ -43,6 +45,27 @@ QString ownBundle() {
 
 QString ownExecutableInBundle() {
     return QDir(ownBundle()).relativeFilePath(ownExecutable());
+}
+
+// With administrator rights the target must be an installed tree of this
+// program, not any folder the user names: a folder (not a link) holding the
+// executable where this copy has it, and the version file when this copy has
+// one. The reason it is not, empty when it is.
+QString notAnInstalledTree(const QString& target) {
+    struct stat status;
+    const QByteArray folder = QFile::encodeName(target);
+    if (::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return target + QStringLiteral(" is not a folder");
+    QStringList expected{ownExecutableInBundle()};
+    const QString version = QStringLiteral("Resources/version");
+    if (QFileInfo(QDir(ownBundle()).filePath(version)).isFile())
+        expected << version;
+    for (const QString& file : expected) {
+        const QByteArray path = QFile::encodeName(QDir(target).filePath(file));
+        if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+            return target + QStringLiteral(" is not an installed tree of this program: no ") + file;
+    }
+    return QString();
 }
 
 template <class Log>
@@ -176,7 +199,10 @@ void Installer::copyFinished(bool success, Error error, bool noLaunch, const QSt
 }
 
 int Installer::replaceWithPrivileges(const QString& installPath) {
-    const QString error = replaceBundle(QFileInfo(installPath).absoluteFilePath(), [](const QString&) {});
+    const QString target = QFileInfo(installPath).absoluteFilePath();
+    QString error = notAnInstalledTree(target);
+    if (error.isEmpty())
+        error = replaceBundle(target, [](const QString&) {});
     if (error.isEmpty())
         return 0;
     std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());

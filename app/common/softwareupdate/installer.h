@@ -54,7 +54,8 @@ public:
     // Records the installed version where the system keeps such records; there is none here.
     void updateInfoInSystemRegistry(QSettings&& settings) const;
     // The swap alone, in the copy that pkexec started; no application object
-    // exists. The process exit code.
+    // exists. Only an installed tree of this program is replaced, and the new
+    // tree keeps its owner, group and modes. The process exit code.
     static int replaceWithPrivileges(const QString& installPath);
 
 signals:

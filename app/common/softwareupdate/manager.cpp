@@ -17,6 +17,7 @@
 #include "softwareupdate/detail/archive_check.h"
 #include "softwareupdate/detail/bundle_swap.h"
 #include "softwareupdate/detail/feed_reader.h"
+#include "softwareupdate/detail/tree_removal.h"
 #include "softwareupdate/detail/update_logger.h"
 #include "softwareupdate/detail/update_paths.h"
 
@@ -52,7 +53,7 @@ Manager::Manager(const QString& appId, const QString& appName, const QString& ap
     if (m_publicKey.isEmpty())
         m_logger->error(QStringLiteral("no update key in the bundle: updates will be refused"));
     // What an installer stopped mid-way left beside the bundle.
-    detail::BundleSwap(bundle).removeLeftovers();
+    detail::BundleSwap(bundle, [this](const QString& step) { m_logger->info(step); }).removeLeftovers();
 }
 
 Manager::~Manager() {
@@ -301,7 +302,7 @@ void Manager::reset() {
     setState(NoUpdateState);
     const QString directory = detail::tempDirectory();
     if (!directory.isEmpty())
-        QDir(directory).removeRecursively();
+        detail::removeOwnTree(directory);
 }
 
 void Manager::setState(State state) {

@@ -3,11 +3,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "base/version.h"
 #include "feedback/analytics.h"
+#include "softwareupdate/detail/regular_file.h"
 #include "softwareupdate/detail/update_logger.h"
 #include "softwareupdate/manager.h"
 #include "softwareupdate/parameters.h"
@@ -69,8 +69,9 @@ QString Manager::unpackedBundle(const QString& directory) const {
 // The signature covers the archive's bytes, not the version the feed claims
 // for it: an older signed release offered as newer must not install.
 QString Manager::checkBundleVersion(const QString& bundle) const {
-    QFile file(QDir(bundle).filePath(QStringLiteral("Resources/version")));
-    const QString version = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.read(256)).trimmed() : QString();
+    const QString version =
+        QString::fromUtf8(detail::readRegularFile(QDir(bundle).filePath(QStringLiteral("Resources/version")), 256))
+            .trimmed();
     if (version.isEmpty())
         return QStringLiteral("bundle without a version");
     if (Base::Version::isLess(version, m_patch.version) || Base::Version::isLess(m_patch.version, version))

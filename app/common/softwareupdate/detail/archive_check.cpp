@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "softwareupdate/detail/regular_file.h"
+
 namespace SoftwareUpdate {
 namespace detail {
 
@@ -47,11 +49,9 @@ bool verifyBytes(const unsigned char* message, size_t size, const QByteArray& si
 }  // namespace
 
 QByteArray makersPublicKey(const QString& bundle) {
-    QFile file(QDir(bundle).filePath(QStringLiteral("Resources/update-key")));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     // A key is 44 characters; a larger file is not one.
-    const QByteArray text = file.read(256).trimmed();
+    const QByteArray text =
+        readRegularFile(QDir(bundle).filePath(QStringLiteral("Resources/update-key")), 256).trimmed();
     return fromBase64(text).size() == ed25519KeySize ? text : QByteArray();
 }
 

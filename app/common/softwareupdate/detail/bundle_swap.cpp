@@ -9,11 +9,13 @@
 #include <cstring>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
-#include "base/file_system.h"
+#include "softwareupdate/detail/tree_copy.h"
+#include "softwareupdate/detail/tree_removal.h"
 
 namespace SoftwareUpdate {
 namespace detail {
@@ -29,21 +31,35 @@ QByteArray native(const QString& path) {
 }
 
 // Files of the installed tree that the new one lacks are kept, as a merge
-// would keep them; existing entries of the new tree win.
-bool addMissing(const QString& from, const QString& to) {
+// would keep them; existing entries of the new tree win. The error text.
+QString addMissing(const QString& from, const QString& to) {
     const QDir source(from);
     const QDir target(to);
     const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     for (const QFileInfo& entry : source.entryInfoList(filter)) {
         const QString path = target.filePath(entry.fileName());
         const QFileInfo existing(path);
-        if (!existing.exists() && !existing.isSymLink()) {
-            if (!Base::FileSystem::copy(entry.filePath(), path, false, true))
-                return false;
-        } else if (entry.isDir() && !entry.isSymLink() && existing.isDir() && !existing.isSymLink()) {
-            if (!addMissing(entry.filePath(), path))
-                return false;
-        }
+        QString error;
+        if (!existing.exists() && !existing.isSymLink())
+            error = copyEntry(entry.filePath(), path);
+        else if (entry.isDir() && !entry.isSymLink() && existing.isDir() && !existing.isSymLink())
+            error = addMissing(entry.filePath(), path);
+        if (!error.isEmpty())
+            return error;
+    }
+    return QString();
+}
+
+// Every entry of the tree at `path` to `owner` and `group`, links themselves
+// rather than what they name.
+bool giveTree(const QString& path, uid_t owner, gid_t group) {
+    if (::lchown(native(path).constData(), owner, group) != 0)
+        return false;
+    const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QDirIterator entries(path, filter, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        if (::lchown(native(entries.next()).constData(), owner, group) != 0)
+            return false;
     }
     return true;
 }
@@ -103,39 +119,63 @@ void BundleSwap::removeLeftovers() const {
     const QDir parent = QFileInfo(m_installed).absoluteDir();
     const auto filter = QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks;
     for (const QString& name : parent.entryList({stagingPrefix() + QLatin1Char('*')}, filter)) {
-        report(QStringLiteral("removing leftover ") + name);
-        QDir(parent.filePath(name)).removeRecursively();
+        switch (removeOwnTree(parent.filePath(name))) {
+        case TreeRemoval::Removed:
+            report(QStringLiteral("removed leftover ") + name);
+            break;
+        case TreeRemoval::NotOwned:
+            report(QStringLiteral("leaving ") + name + QStringLiteral(" alone: another user owns it"));
+            break;
+        case TreeRemoval::Missing:
+        case TreeRemoval::NotAFolder:
+            break;
+        case TreeRemoval::Failed:
+            report(QStringLiteral("can't remove leftover ") + name);
+            break;
+        }
     }
 }
 
 QString BundleSwap::replaceWith(const QString& source, const QString& executable) const {
-    const QFileInfo bundle(m_installed);
-    if (!bundle.isDir() || bundle.isSymLink())
+    struct stat installed;
+    if (::lstat(native(m_installed).constData(), &installed) != 0 || !S_ISDIR(installed.st_mode))
         return QStringLiteral("no installed bundle at ") + m_installed;
     removeLeftovers();
 
     const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
-    const QString staged = QDir(bundle.absolutePath()).filePath(stagingPrefix() + id);
+    const QString staged = QDir(QFileInfo(m_installed).absolutePath()).filePath(stagingPrefix() + id);
     report(QStringLiteral("staging in ") + staged);
     if (::mkdir(native(staged).constData(), 0700) != 0)
         return systemError(QStringLiteral("can't create ") + staged, errno);
 
-    auto discard = [&staged](const QString& error) {
-        QDir(staged).removeRecursively();
+    uid_t stagedOwner = ::geteuid();
+    auto discard = [&staged, &stagedOwner](const QString& error) {
+        removeTree(staged, stagedOwner);
         return error;
     };
     const QDir from(source);
     const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     for (const QString& name : from.entryList(filter)) {
-        if (!Base::FileSystem::copy(from.filePath(name), QDir(staged).filePath(name), false, true))
-            return discard(QStringLiteral("can't copy ") + from.filePath(name));
+        const QString error = copyEntry(from.filePath(name), QDir(staged).filePath(name));
+        if (!error.isEmpty())
+            return discard(error);
     }
-    if (!addMissing(m_installed, staged))
-        return discard(QStringLiteral("can't keep the files of ") + m_installed);
+    const QString kept = addMissing(m_installed, staged);
+    if (!kept.isEmpty())
+        return discard(QStringLiteral("can't keep the files of ") + m_installed + QStringLiteral(": ") + kept);
     const QFileInfo program(QDir(staged).filePath(executable));
     if (!program.isFile() || !program.isExecutable())
         return discard(QStringLiteral("no executable ") + executable + QStringLiteral(" in the new tree"));
-    QFile::setPermissions(staged, QFile::permissions(m_installed));
+    // The new tree is the installed one's: with administrator rights it would
+    // otherwise become root's, and its owner locked out of it.
+    if (installed.st_uid != ::geteuid() || installed.st_gid != ::getegid()) {
+        if (giveTree(staged, installed.st_uid, installed.st_gid))
+            stagedOwner = installed.st_uid;
+        else if (::geteuid() == 0)
+            return discard(systemError(QStringLiteral("can't give the new tree the owner of ") + m_installed, errno));
+    }
+    if (::chmod(native(staged).constData(), installed.st_mode & 07777) != 0)
+        return discard(systemError(QStringLiteral("can't set the modes of ") + staged, errno));
     syncTree(staged);
     report(QStringLiteral("staged"));
 
@@ -143,7 +183,7 @@ QString BundleSwap::replaceWith(const QString& source, const QString& executable
         return discard(systemError(QStringLiteral("can't swap ") + m_installed, error));
     report(QStringLiteral("swapped"));
     // The old tree now has the staging name; a run stopped here leaves it to the next.
-    QDir(staged).removeRecursively();
+    removeTree(staged, installed.st_uid);
     report(QStringLiteral("old tree removed"));
     return QString();
 }

@@ -22,13 +22,15 @@ public:
     // Whether this process may create the new tree beside the bundle and
     // remove the old one.
     bool writable() const;
-    // Removes what an interrupted run left beside the bundle; failures are
-    // ignored (a folder of another user, or read-only).
+    // Removes what an interrupted run of this user left beside the bundle. A
+    // folder of that name that another user owns is left alone and reported:
+    // where others may write beside the bundle, anyone can make one.
     void removeLeftovers() const;
     // Builds the tree from `source` (plus the installed files it lacks),
-    // checks that `executable` (relative to the bundle) is there, swaps and
-    // removes the old tree. The error text, empty on success; the installed
-    // tree is untouched on failure.
+    // checks that `executable` (relative to the bundle) is there, gives it the
+    // owner, group and modes of the installed tree, swaps and removes the old
+    // tree. The error text, empty on success; the installed tree is untouched
+    // on failure. A FIFO, socket or device in either tree is a failure.
     QString replaceWith(const QString& source, const QString& executable) const;
 
 private:

@@ -1,5 +1,9 @@
 #include "softwareupdate/detail/update_paths.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -35,13 +39,21 @@ QString withoutUserFolders(QString text) {
     return text;
 }
 
-// Trying is the only answer that also covers read-only mounts and ACLs.
+// Trying is the only answer that also covers read-only mounts and ACLs. A
+// FIFO or a link in the probe's place is not written through: the open
+// returns at once, and the answer is that rights are needed.
 bool needAdmin() {
-    QFile probe(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("check.write")));
-    if (!probe.open(QIODevice::WriteOnly))
+    const QByteArray probe =
+        QFile::encodeName(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("check.write")));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0)
         return true;
-    probe.close();
-    probe.remove();
+    struct stat status;
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    ::close(fd);
+    if (!regular)
+        return true;
+    ::unlink(probe.constData());
     return false;
 }
 

@@ -4,6 +4,7 @@
 //   update_app --feed URL --mode manual|automatic   checks, downloads, verifies,
 //       unpacks and hands over, then quits as the application would
 //   update_app --suinstall=ROOT [--sunolaunch=true]  runs the installer
+//   update_app --suinstall=ROOT --suprivileged=true  the swap alone, as pkexec runs it
 //   update_app --suupdated=true                      the relaunched application
 //   update_app --print-version
 //
@@ -111,6 +112,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(UPDATE_APP_VERSION));
 
     auto parameters = QSharedPointer<SoftwareUpdate::Parameters>::create(QCoreApplication::arguments());
+    if (parameters->isPrivileged())
+        return SoftwareUpdate::Installer::replaceWithPrivileges(parameters->installPath());
     if (parameters->isInstall())
         return runInstaller(application, parameters);
     if (parameters->isUpdated()) {

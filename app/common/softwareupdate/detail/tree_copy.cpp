@@ -1,0 +1,111 @@
+#include "softwareupdate/detail/tree_copy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "base/file_system.h"
+#include "softwareupdate/detail/regular_file.h"
+
+namespace SoftwareUpdate {
+namespace detail {
+
+namespace {
+
+// Permission bits only: a set-user-ID bit never travels with a copy.
+constexpr mode_t copiedModes = 0777;
+
+QString failure(const QString& what, const QString& path) {
+    return what + QLatin1Char(' ') + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool writeAll(int fd, const char* data, ssize_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+QString copyFile(const QString& source, const QString& target) {
+    struct stat status;
+    const int from = openRegularFile(source, false, &status);
+    if (from < 0)
+        return failure(QStringLiteral("can't read"), source);
+    const int to = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+    if (to < 0) {
+        const QString error = failure(QStringLiteral("can't create"), target);
+        ::close(from);
+        return error;
+    }
+    char buffer[64 * 1024];
+    bool copied = true;
+    for (;;) {
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got == 0)
+            break;
+        if (got < 0 || !writeAll(to, buffer, got)) {
+            copied = false;
+            break;
+        }
+    }
+    copied = copied && ::fchmod(to, status.st_mode & copiedModes) == 0;
+    const QString error = copied ? QString() : failure(QStringLiteral("can't copy to"), target);
+    ::close(from);
+    if (::close(to) != 0 && error.isEmpty())
+        return failure(QStringLiteral("can't copy to"), target);
+    return error;
+}
+
+QString copyFolder(const QString& source, mode_t mode, const QString& target) {
+    // Open to no one until it is whole.
+    if (::mkdir(QFile::encodeName(target).constData(), 0700) != 0)
+        return failure(QStringLiteral("can't create"), target);
+    const QDir from(source);
+    const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString& name : from.entryList(filter)) {
+        const QString error = copyEntry(from.filePath(name), QDir(target).filePath(name));
+        if (!error.isEmpty())
+            return error;
+    }
+    if (::chmod(QFile::encodeName(target).constData(), mode & copiedModes) != 0)
+        return failure(QStringLiteral("can't set the modes of"), target);
+    return QString();
+}
+
+}  // namespace
+
+QString copyEntry(const QString& source, const QString& target) {
+    struct stat status;
+    if (::lstat(QFile::encodeName(source).constData(), &status) != 0)
+        return failure(QStringLiteral("can't read"), source);
+    if (S_ISLNK(status.st_mode)) {
+        // Never read through: the base library copies the link's text.
+        if (!Base::FileSystem::copy(source, target, false, false))
+            return QStringLiteral("can't copy the link ") + source;
+        return QString();
+    }
+    if (S_ISDIR(status.st_mode))
+        return copyFolder(source, status.st_mode, target);
+    if (S_ISREG(status.st_mode))
+        return copyFile(source, target);
+    return QStringLiteral("not a file, folder or link: ") + source;
+}
+
+}  // namespace detail
+}  // namespace SoftwareUpdate
