@@ -10,6 +10,7 @@
 
 #include "core/dt_log.h"
 #include "core/log.h"
+#include "core/private_log_file.h"
 
 namespace quillmark {
 
