@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include "crowded_feeds.h"
 #include "peak_memory.h"
 
 namespace {
@@ -28,6 +29,12 @@ QByteArray entityExpansion() {
            QByteArray("&l9;").repeated(20000) + "</id></message></messages>";
 }
 
+// A document of exactly `count` nodes: the document element, then
+// `attributes` of them as its attributes, then `child` for each of the rest.
+QByteArray withNodes(int count, int attributes, const QByteArray& child) {
+    return "<m" + attributeList(attributes) + ">" + child.repeated(count - 1 - attributes) + "</m>";
+}
+
 }  // namespace
 
 class FeedDocumentTest : public QObject {
@@ -44,6 +51,9 @@ private slots:
         QTest::newRow("entity defined, unused") << QByteArray("<!DOCTYPE m [<!ENTITY e \"x\">]><m/>");
         QTest::newRow("external entity") << QByteArray("<!DOCTYPE m [<!ENTITY e SYSTEM \"file:///dev/zero\">]><m>&e;</m>");
         QTest::newRow("larger than 4 MiB") << "<messages>" + QByteArray(Feedback::maxFeedBytes, ' ') + "</messages>";
+        // Within 4 MiB, but several hundred megabytes as a DOM.
+        QTest::newRow("a million empty elements") << "<messages>" + emptyElements(1000000) + "</messages>";
+        QTest::newRow("391,000 attributes") << "<messages>" + crowdedElement(391000) + "</messages>";
         QTest::newRow("truncated") << QByteArray("<messages><message><id>m1</id><content>c</cont");
         QTest::newRow("empty") << QByteArray();
     }
@@ -57,12 +67,40 @@ private slots:
             timer.start();
             const QString why = decoded ? Feedback::readFeedDocument(QString::fromUtf8(body), document)
                                         : Feedback::readFeedDocument(body, document);
-            // A hang guard, not a measurement: the refusal reads the text once.
-            QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+            // A hang guard, not a measurement: the refusal reads the text once,
+            // a crowded start tag whole (a fifth of a second alone, seconds on
+            // a loaded machine).
+            QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
             QVERIFY(!why.isEmpty());
             QVERIFY(document.documentElement().isNull());
         }
         QVERIFY2(peakKilobytes() - before < 256 * 1024, qPrintable(QString::number(peakKilobytes() - before)));
+    }
+
+    // Every kind of node counts towards the one bound.
+    void nodeBound_data() {
+        QTest::addColumn<int>("attributes");  // of the document element
+        QTest::addColumn<QByteArray>("child");
+
+        QTest::newRow("elements") << 0 << QByteArray("<a/>");
+        QTest::newRow("attributes") << Feedback::maxFeedNodes << QByteArray();
+        QTest::newRow("comments") << 0 << QByteArray("<!---->");
+        QTest::newRow("processing instructions") << 0 << QByteArray("<?p?>");
+        QTest::newRow("cdata sections") << 0 << QByteArray("<![CDATA[x]]>");
+        QTest::newRow("elements and attributes") << Feedback::maxFeedNodes / 2 << QByteArray("<a/>");
+    }
+
+    void nodeBound() {
+        QFETCH(int, attributes);
+        QFETCH(QByteArray, child);
+        const int bound = Feedback::maxFeedNodes;
+        const int attributesWithin = qMin(attributes, bound - 1);
+        QDomDocument document;
+        QCOMPARE(Feedback::readFeedDocument(withNodes(bound, attributesWithin, child), document), QString());
+        QVERIFY(!document.documentElement().isNull());
+        QCOMPARE(Feedback::readFeedDocument(withNodes(bound + 1, qMin(attributes, bound), child), document),
+                 QStringLiteral("more than %1 nodes").arg(bound));
+        QVERIFY(document.documentElement().isNull());
     }
 
     void read_data() {

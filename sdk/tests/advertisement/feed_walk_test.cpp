@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -57,6 +58,23 @@ std::string nested(std::size_t depth, const std::string& open = "<a>", const std
     for (std::size_t i = 0; i < depth; ++i)
         feed += close;
     return feed;
+}
+
+// " a0='' a1='' ...": `count` attributes, each of its own name.
+std::string attributeList(std::size_t count) {
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i)
+        list += " a" + std::to_string(i) + "=''";
+    return list;
+}
+
+// A feed of exactly `count` nodes: the document element, then `attributes` of
+// them as its attributes, then `child` for each of the rest.
+std::string withNodes(std::size_t count, std::size_t attributes, const std::string& child) {
+    std::string feed = "<ads" + attributeList(attributes) + ">";
+    for (std::size_t i = attributes + 1; i < count; ++i)
+        feed += child;
+    return feed + "</ads>";
 }
 
 long peakKilobytes() {
@@ -180,6 +198,9 @@ TEST(FeedWalk, RefusesHostileFeeds) {
         {"deep, never closed", nested(30000, "<b>", "")},
         {"entity definitions", billionLaughs},
         {"empty internal subset", "<!DOCTYPE ads []><ads/>"},
+        // Within the size bound, but several hundred megabytes as a tree.
+        {"a million empty elements", withNodes(1000000, 0, "<a/>")},
+        {"391,000 attributes", withNodes(391001, 391000, "")},
         {"larger than the bound", "<ads>" + std::string(max_feed_bytes, ' ') + "</ads>"},
         {"truncated", feedOf("<context id='c'><ad id='a' rate='1'><url>http://x/</u")},
     };
@@ -192,6 +213,30 @@ TEST(FeedWalk, RefusesHostileFeeds) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
     }
     EXPECT_LT(peakKilobytes() - before, 256 * 1024);
+}
+
+// Every kind of node counts towards the one bound, at which a feed still reads.
+TEST(FeedWalk, BoundsTheNodes) {
+    using quillmark::advertisement::details::max_feed_nodes;
+    struct Case {
+        const char* name;
+        std::size_t attributes;  // of the document element
+        const char* child;
+    };
+    const Case cases[] = {
+        {"elements", 0, "<a/>"},
+        {"attributes", max_feed_nodes, ""},
+        {"comments", 0, "<!---->"},
+        {"processing instructions", 0, "<?p?>"},
+        {"cdata sections", 0, "<![CDATA[x]]>"},
+        {"elements and attributes", max_feed_nodes / 2, "<a/>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(walk(withNodes(max_feed_nodes, std::min(c.attributes, max_feed_nodes - 1), c.child)), "")
+            << c.name;
+        std::istringstream over(withNodes(max_feed_nodes + 1, std::min(c.attributes, max_feed_nodes), c.child));
+        EXPECT_THROW(walk_feed(over, "", "", "", "", ""), boost::property_tree::xml_parser_error) << c.name;
+    }
 }
 
 // The bounds leave room for every feed the layout allows.

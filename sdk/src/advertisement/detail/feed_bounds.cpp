@@ -69,13 +69,19 @@ public:
 private:
     // After "<": false where the reader would fail.
     bool markup() {
-        if (*m_at == '?')
+        if (*m_at == '?') {
+            countNode();
             return skipPast("?>");
+        }
         if (*m_at == '!') {
-            if (std::strncmp(m_at, "!--", 3) == 0)
+            if (std::strncmp(m_at, "!--", 3) == 0) {
+                countNode();
                 return skipPast("-->");
-            if (std::strncmp(m_at, "![CDATA[", 8) == 0)
+            }
+            if (std::strncmp(m_at, "![CDATA[", 8) == 0) {
+                countNode();
                 return skipPast("]]>");
+            }
             if (std::strncmp(m_at, "!DOCTYPE", 8) == 0 && isSpace(m_at[8]))
                 return doctype();
             return skipPast(">");
@@ -89,8 +95,10 @@ private:
             ++m_at;
         if (m_at == name)
             return false;
+        countNode();
         skipSpace();
         while (isAttributeNameChar(*m_at)) {
+            countNode();
             while (isAttributeNameChar(*m_at))
                 ++m_at;
             skipSpace();
@@ -137,6 +145,11 @@ private:
         return true;
     }
 
+    void countNode() {
+        if (++m_nodes > max_feed_nodes)
+            refuse("too many nodes");
+    }
+
     bool skipPast(const char* end) {
         const char* found = std::strstr(m_at, end);
         if (!found)
@@ -152,6 +165,7 @@ private:
 
     const char* m_at;
     std::size_t m_depth = 0;
+    std::size_t m_nodes = 0;
 };
 
 }  // namespace
