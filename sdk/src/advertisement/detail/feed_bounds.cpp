@@ -1,6 +1,7 @@
 #include "advertisement/detail/feed_bounds.h"
 
 #include <cstring>
+#include <string_view>
 
 #include <boost/property_tree/detail/xml_parser_error.hpp>
 
@@ -27,7 +28,7 @@ bool isAttributeNameChar(char c) {
 // A cursor over the text as the reader sees it: ending at the first NUL.
 class Scanner {
 public:
-    explicit Scanner(const std::string& text) : m_at(text.c_str()) {}
+    explicit Scanner(const std::string& text) : m_at(text.c_str()), m_end(m_at + std::strlen(m_at)) {}
 
     void run() {
         if (std::strncmp(m_at, "\xEF\xBB\xBF", 3) == 0)
@@ -150,11 +151,13 @@ private:
             refuse("too many nodes");
     }
 
-    bool skipPast(const char* end) {
-        const char* found = std::strstr(m_at, end);
-        if (!found)
+    // Searches up to the end found once: strstr under AddressSanitizer
+    // measures the whole rest of the text on every call.
+    bool skipPast(std::string_view end) {
+        const std::size_t found = std::string_view(m_at, std::size_t(m_end - m_at)).find(end);
+        if (found == std::string_view::npos)
             return false;
-        m_at = found + std::strlen(end);
+        m_at += found + end.size();
         return true;
     }
 
@@ -164,6 +167,7 @@ private:
     }
 
     const char* m_at;
+    const char* const m_end;
     std::size_t m_depth = 0;
     std::size_t m_nodes = 0;
 };
