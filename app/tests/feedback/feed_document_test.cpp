@@ -29,10 +29,10 @@ QByteArray entityExpansion() {
            QByteArray("&l9;").repeated(20000) + "</id></message></messages>";
 }
 
-// A document of exactly `count` nodes: the document element, then
-// `attributes` of them as its attributes, then `child` for each of the rest.
-QByteArray withNodes(int count, int attributes, const QByteArray& child) {
-    return "<m" + attributeList(attributes) + ">" + child.repeated(count - 1 - attributes) + "</m>";
+// The document element with `attributes` attributes and `children` copies of
+// `child`.
+QByteArray crowdedDocument(int attributes, int children, const QByteArray& child) {
+    return "<m" + attributeList(attributes) + ">" + child.repeated(children) + "</m>";
 }
 
 }  // namespace
@@ -77,30 +77,31 @@ private slots:
         QVERIFY2(peakKilobytes() - before < 256 * 1024, qPrintable(QString::number(peakKilobytes() - before)));
     }
 
-    // Every kind of node counts towards the one bound.
+    // Every kind of node counts towards the one bound, at which a feed still reads.
     void nodeBound_data() {
-        QTest::addColumn<int>("attributes");  // of the document element
-        QTest::addColumn<QByteArray>("child");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("reads");
 
-        QTest::newRow("elements") << 0 << QByteArray("<a/>");
-        QTest::newRow("attributes") << Feedback::maxFeedNodes << QByteArray();
-        QTest::newRow("comments") << 0 << QByteArray("<!---->");
-        QTest::newRow("processing instructions") << 0 << QByteArray("<?p?>");
-        QTest::newRow("cdata sections") << 0 << QByteArray("<![CDATA[x]]>");
-        QTest::newRow("elements and attributes") << Feedback::maxFeedNodes / 2 << QByteArray("<a/>");
+        const int bound = Feedback::maxFeedNodes;
+        // Four nodes a copy.
+        const QByteArray everyKind = "<a/><!----><?p?><![CDATA[x]]>";
+        const int copies = bound / 5;
+        QTest::newRow("every kind, to the bound") << crowdedDocument(bound - 1 - 4 * copies, copies, everyKind) << true;
+        QTest::newRow("every kind, one past") << crowdedDocument(bound - 4 * copies, copies, everyKind) << false;
+        QTest::newRow("elements, one past") << crowdedDocument(0, bound, "<a/>") << false;
+        QTest::newRow("attributes, one past") << crowdedDocument(bound, 0, "") << false;
+        QTest::newRow("comments, one past") << crowdedDocument(0, bound, "<!---->") << false;
+        QTest::newRow("processing instructions, one past") << crowdedDocument(0, bound, "<?p?>") << false;
+        QTest::newRow("cdata sections, one past") << crowdedDocument(0, bound, "<![CDATA[x]]>") << false;
     }
 
     void nodeBound() {
-        QFETCH(int, attributes);
-        QFETCH(QByteArray, child);
-        const int bound = Feedback::maxFeedNodes;
-        const int attributesWithin = qMin(attributes, bound - 1);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, reads);
         QDomDocument document;
-        QCOMPARE(Feedback::readFeedDocument(withNodes(bound, attributesWithin, child), document), QString());
-        QVERIFY(!document.documentElement().isNull());
-        QCOMPARE(Feedback::readFeedDocument(withNodes(bound + 1, qMin(attributes, bound), child), document),
-                 QStringLiteral("more than %1 nodes").arg(bound));
-        QVERIFY(document.documentElement().isNull());
+        const QString why = Feedback::readFeedDocument(body, document);
+        QCOMPARE(why, reads ? QString() : QStringLiteral("more than %1 nodes").arg(Feedback::maxFeedNodes));
+        QCOMPARE(document.documentElement().isNull(), !reads);
     }
 
     void read_data() {

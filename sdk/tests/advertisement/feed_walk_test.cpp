@@ -5,7 +5,6 @@
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -68,11 +67,11 @@ std::string attributeList(std::size_t count) {
     return list;
 }
 
-// A feed of exactly `count` nodes: the document element, then `attributes` of
-// them as its attributes, then `child` for each of the rest.
-std::string withNodes(std::size_t count, std::size_t attributes, const std::string& child) {
+// The document element with `attributes` attributes and `children` copies of
+// `child`.
+std::string crowdedFeed(std::size_t attributes, std::size_t children, const std::string& child) {
     std::string feed = "<ads" + attributeList(attributes) + ">";
-    for (std::size_t i = attributes + 1; i < count; ++i)
+    for (std::size_t i = 0; i < children; ++i)
         feed += child;
     return feed + "</ads>";
 }
@@ -199,8 +198,8 @@ TEST(FeedWalk, RefusesHostileFeeds) {
         {"entity definitions", billionLaughs},
         {"empty internal subset", "<!DOCTYPE ads []><ads/>"},
         // Within the size bound, but several hundred megabytes as a tree.
-        {"a million empty elements", withNodes(1000000, 0, "<a/>")},
-        {"391,000 attributes", withNodes(391001, 391000, "")},
+        {"a million empty elements", crowdedFeed(0, 1000000, "<a/>")},
+        {"391,000 attributes", crowdedFeed(391000, 0, "")},
         {"larger than the bound", "<ads>" + std::string(max_feed_bytes, ' ') + "</ads>"},
         {"truncated", feedOf("<context id='c'><ad id='a' rate='1'><url>http://x/</u")},
     };
@@ -218,24 +217,25 @@ TEST(FeedWalk, RefusesHostileFeeds) {
 // Every kind of node counts towards the one bound, at which a feed still reads.
 TEST(FeedWalk, BoundsTheNodes) {
     using quillmark::advertisement::details::max_feed_nodes;
+    // Four nodes a copy.
+    const std::string everyKind = "<a/><!----><?p?><![CDATA[x]]>";
+    const std::size_t copies = max_feed_nodes / 5;
+    EXPECT_EQ(walk(crowdedFeed(max_feed_nodes - 1 - 4 * copies, copies, everyKind)), "");
     struct Case {
         const char* name;
-        std::size_t attributes;  // of the document element
-        const char* child;
+        std::string feed;
     };
-    const Case cases[] = {
-        {"elements", 0, "<a/>"},
-        {"attributes", max_feed_nodes, ""},
-        {"comments", 0, "<!---->"},
-        {"processing instructions", 0, "<?p?>"},
-        {"cdata sections", 0, "<![CDATA[x]]>"},
-        {"elements and attributes", max_feed_nodes / 2, "<a/>"},
+    const Case oneTooMany[] = {
+        {"every kind", crowdedFeed(max_feed_nodes - 4 * copies, copies, everyKind)},
+        {"elements", crowdedFeed(0, max_feed_nodes, "<a/>")},
+        {"attributes", crowdedFeed(max_feed_nodes, 0, "")},
+        {"comments", crowdedFeed(0, max_feed_nodes, "<!---->")},
+        {"processing instructions", crowdedFeed(0, max_feed_nodes, "<?p?>")},
+        {"cdata sections", crowdedFeed(0, max_feed_nodes, "<![CDATA[x]]>")},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(walk(withNodes(max_feed_nodes, std::min(c.attributes, max_feed_nodes - 1), c.child)), "")
-            << c.name;
-        std::istringstream over(withNodes(max_feed_nodes + 1, std::min(c.attributes, max_feed_nodes), c.child));
-        EXPECT_THROW(walk_feed(over, "", "", "", "", ""), boost::property_tree::xml_parser_error) << c.name;
+    for (const Case& c : oneTooMany) {
+        std::istringstream in(c.feed);
+        EXPECT_THROW(walk_feed(in, "", "", "", "", ""), boost::property_tree::xml_parser_error) << c.name;
     }
 }
 
