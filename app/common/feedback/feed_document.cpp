@@ -13,9 +13,9 @@ QT_WARNING_DISABLE_DEPRECATED
 
 // Stops the reading at the first element past the depth bound, at the first
 // node past the node bound and at the first declaration of an entity, before
-// anything refers to it. The reader is
-// the one the DOM uses, so a feed within the bounds is accepted or refused
-// exactly as the DOM would (undeclared entities such as "&nbsp;" included).
+// anything refers to it. The reader is the one the DOM uses, so a feed within
+// the bounds is accepted or refused exactly as the DOM would (undeclared
+// entities such as "&nbsp;" included).
 class BoundsHandler : public QXmlDefaultHandler {
 public:
     bool startElement(const QString&, const QString&, const QString&, const QXmlAttributes& attributes) override {

@@ -19,11 +19,10 @@ constexpr std::size_t max_feed_nodes = 100000;
 
 // Throws boost::property_tree::xml_parser_error for a feed longer than
 // max_feed_bytes, nested deeper than max_feed_depth, with more nodes than
-// max_feed_nodes, or with a document type
-// declaration that defines anything (an internal subset). The scan follows the
-// reader's own grammar, so that it sees the nesting the reader would; where
-// the text stops following that grammar it stops too, and leaves the error to
-// the reader.
+// max_feed_nodes, or with a document type declaration that defines anything
+// (an internal subset). The scan follows the reader's own grammar, so that it
+// sees the nesting the reader would; where the text stops following that
+// grammar it stops too, and leaves the error to the reader.
 void check_feed_bounds(const std::string& feed);
 
 }  // namespace quillmark::advertisement::details
