@@ -11,13 +11,16 @@ namespace {
 QT_WARNING_PUSH
 QT_WARNING_DISABLE_DEPRECATED
 
-// Stops the reading at the first element past the depth bound and at the
-// first declaration of an entity, before anything refers to it. The reader is
-// the one the DOM uses, so a feed within the bounds is accepted or refused
-// exactly as the DOM would (undeclared entities such as "&nbsp;" included).
+// Stops the reading at the first element past the depth bound, at the first
+// node past the node bound and at the first declaration of an entity, before
+// anything refers to it. The reader is the one the DOM uses, so a feed within
+// the bounds is accepted or refused exactly as the DOM would (undeclared
+// entities such as "&nbsp;" included).
 class BoundsHandler : public QXmlDefaultHandler {
 public:
-    bool startElement(const QString&, const QString&, const QString&, const QXmlAttributes&) override {
+    bool startElement(const QString&, const QString&, const QString&, const QXmlAttributes& attributes) override {
+        if (!countNodes(1 + attributes.count()))
+            return false;
         if (++m_depth <= maxFeedDepth)
             return true;
         m_refusal = QStringLiteral("elements nested deeper than %1").arg(maxFeedDepth);
@@ -32,15 +35,27 @@ public:
     bool unparsedEntityDecl(const QString&, const QString&, const QString&, const QString&) override {
         return refuseDefinitions();
     }
+    bool comment(const QString&) override { return countNodes(1); }
+    bool processingInstruction(const QString&, const QString&) override { return countNodes(1); }
+    bool startCDATA() override { return countNodes(1); }
     QString errorString() const override { return m_refusal; }
 
 private:
+    bool countNodes(int count) {
+        m_nodes += count;
+        if (m_nodes <= maxFeedNodes)
+            return true;
+        m_refusal = QStringLiteral("more than %1 nodes").arg(maxFeedNodes);
+        return false;
+    }
+
     bool refuseDefinitions() {
         m_refusal = QStringLiteral("document type declaration with entity definitions");
         return false;
     }
 
     int m_depth = 0;
+    int m_nodes = 0;
     QString m_refusal;
 };
 
@@ -58,6 +73,7 @@ QString refusal(const Body& body) {
     reader.setDeclHandler(&handler);
     reader.setDTDHandler(&handler);
     reader.setErrorHandler(&handler);
+    reader.setLexicalHandler(&handler);
     if (reader.parse(&input, false))
         return QString();
     const QString why = handler.errorString();

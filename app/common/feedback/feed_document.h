@@ -2,8 +2,10 @@
 // Reads a feed that came from the network into a DOM, within bounds that keep
 // a hostile document from taking the stack, the memory or the time of the
 // process: at most 4 MiB, elements nested at most 32 deep (the feeds need a
-// handful of levels), and no document type declaration that defines anything
-// (its entities could expand a small text into gigabytes; no feed needs one).
+// handful of levels), at most 100,000 nodes (the feeds hold hundreds; 4 MiB of
+// markup holds a million, each a few hundred bytes in the DOM), and no
+// document type declaration that defines anything (its entities could expand
+// a small text into gigabytes; no feed needs one).
 // Names are read as written, prefixes included: no namespace processing.
 
 #include <QByteArray>
@@ -14,6 +16,9 @@ namespace Feedback {
 
 constexpr int maxFeedBytes = 4 * 1024 * 1024;
 constexpr int maxFeedDepth = 32;
+// Elements, attributes, comments, processing instructions and CDATA sections
+// together.
+constexpr int maxFeedNodes = 100000;
 
 // Empty when `document` holds the feed; otherwise why it was refused, a text
 // that is not well-formed included. The bytes' own encoding declaration counts.

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include "crowded_feeds.h"
 #include "peak_memory.h"
 
 namespace {
@@ -28,6 +29,12 @@ QByteArray entityExpansion() {
            QByteArray("&l9;").repeated(20000) + "</id></message></messages>";
 }
 
+// The document element with `attributes` attributes and `children` copies of
+// `child`.
+QByteArray crowdedDocument(int attributes, int children, const QByteArray& child) {
+    return "<m" + attributeList(attributes) + ">" + child.repeated(children) + "</m>";
+}
+
 }  // namespace
 
 class FeedDocumentTest : public QObject {
@@ -44,6 +51,9 @@ private slots:
         QTest::newRow("entity defined, unused") << QByteArray("<!DOCTYPE m [<!ENTITY e \"x\">]><m/>");
         QTest::newRow("external entity") << QByteArray("<!DOCTYPE m [<!ENTITY e SYSTEM \"file:///dev/zero\">]><m>&e;</m>");
         QTest::newRow("larger than 4 MiB") << "<messages>" + QByteArray(Feedback::maxFeedBytes, ' ') + "</messages>";
+        // Within 4 MiB, but several hundred megabytes as a DOM.
+        QTest::newRow("a million empty elements") << "<messages>" + emptyElements(1000000) + "</messages>";
+        QTest::newRow("391,000 attributes") << "<messages>" + crowdedElement(391000) + "</messages>";
         QTest::newRow("truncated") << QByteArray("<messages><message><id>m1</id><content>c</cont");
         QTest::newRow("empty") << QByteArray();
     }
@@ -57,12 +67,41 @@ private slots:
             timer.start();
             const QString why = decoded ? Feedback::readFeedDocument(QString::fromUtf8(body), document)
                                         : Feedback::readFeedDocument(body, document);
-            // A hang guard, not a measurement: the refusal reads the text once.
-            QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+            // A hang guard, not a measurement: the refusal reads the text once,
+            // a crowded start tag whole (a fifth of a second alone, seconds on
+            // a loaded machine).
+            QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
             QVERIFY(!why.isEmpty());
             QVERIFY(document.documentElement().isNull());
         }
         QVERIFY2(peakKilobytes() - before < 256 * 1024, qPrintable(QString::number(peakKilobytes() - before)));
+    }
+
+    // Every kind of node counts towards the one bound, at which a feed still reads.
+    void nodeBound_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("reads");
+
+        const int bound = Feedback::maxFeedNodes;
+        // Four nodes a copy.
+        const QByteArray everyKind = "<a/><!----><?p?><![CDATA[x]]>";
+        const int copies = bound / 5;
+        QTest::newRow("every kind, to the bound") << crowdedDocument(bound - 1 - 4 * copies, copies, everyKind) << true;
+        QTest::newRow("every kind, one past") << crowdedDocument(bound - 4 * copies, copies, everyKind) << false;
+        QTest::newRow("elements, one past") << crowdedDocument(0, bound, "<a/>") << false;
+        QTest::newRow("attributes, one past") << crowdedDocument(bound, 0, "") << false;
+        QTest::newRow("comments, one past") << crowdedDocument(0, bound, "<!---->") << false;
+        QTest::newRow("processing instructions, one past") << crowdedDocument(0, bound, "<?p?>") << false;
+        QTest::newRow("cdata sections, one past") << crowdedDocument(0, bound, "<![CDATA[x]]>") << false;
+    }
+
+    void nodeBound() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, reads);
+        QDomDocument document;
+        const QString why = Feedback::readFeedDocument(body, document);
+        QCOMPARE(why, reads ? QString() : QStringLiteral("more than %1 nodes").arg(Feedback::maxFeedNodes));
+        QCOMPARE(document.documentElement().isNull(), !reads);
     }
 
     void read_data() {

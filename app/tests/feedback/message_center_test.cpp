@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "crowded_feeds.h"
 #include "http/http_application_context.h"
 #include "http/http_requests_pool.h"
 #include "private_settings.h"
@@ -343,6 +344,8 @@ private slots:
             << "<!DOCTYPE messages [<!ENTITY e \"" + QByteArray(100, 'e') + "\">]><messages>" +
                    message("m1", "<title>" + QByteArray("&e;").repeated(20000) + "</title>") + "</messages>"
             << 0;
+        QTest::newRow("a million empty elements") << 200 << feed(message("m1") + emptyElements(1000000)) << 0;
+        QTest::newRow("391,000 attributes") << 200 << feed(message("m1") + crowdedElement(391000)) << 0;
         QTest::newRow("over 4 MiB") << 200 << feed(message("m1") + QByteArray(4 << 20, ' ')) << 0;
         QTest::newRow("closed port") << 0 << QByteArray() << 0;
     }

@@ -15,6 +15,7 @@
 
 #include "base/file_system.h"
 #include "feedback/analytics.h"
+#include "feedback/crowded_feeds.h"
 #include "http/http_application_context.h"
 #include "http/http_requests_pool.h"
 #include "http/http_simple_request.h"
@@ -385,6 +386,8 @@ private slots:
         } hostileFeeds[] = {
             {"nested 100,000 deep", nestedFeed(100000)},
             {"nested one level too deep", nestedFeed(30)},
+            {"a million empty elements", feed(emptyElements(1000000))},
+            {"391,000 attributes", feed(crowdedElement(391000))},
             {"entity expansion", entityFeed()},
             {"over 4 MiB", feed(QByteArray(4 << 20, ' '))},
             {"truncated", threeUpdates.left(threeUpdates.size() / 2)},

@@ -59,6 +59,23 @@ std::string nested(std::size_t depth, const std::string& open = "<a>", const std
     return feed;
 }
 
+// " a0='' a1='' ...": `count` attributes, each of its own name.
+std::string attributeList(std::size_t count) {
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i)
+        list += " a" + std::to_string(i) + "=''";
+    return list;
+}
+
+// The document element with `attributes` attributes and `children` copies of
+// `child`.
+std::string crowdedFeed(std::size_t attributes, std::size_t children, const std::string& child) {
+    std::string feed = "<ads" + attributeList(attributes) + ">";
+    for (std::size_t i = 0; i < children; ++i)
+        feed += child;
+    return feed + "</ads>";
+}
+
 long peakKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -180,6 +197,9 @@ TEST(FeedWalk, RefusesHostileFeeds) {
         {"deep, never closed", nested(30000, "<b>", "")},
         {"entity definitions", billionLaughs},
         {"empty internal subset", "<!DOCTYPE ads []><ads/>"},
+        // Within the size bound, but several hundred megabytes as a tree.
+        {"a million empty elements", crowdedFeed(0, 1000000, "<a/>")},
+        {"391,000 attributes", crowdedFeed(391000, 0, "")},
         {"larger than the bound", "<ads>" + std::string(max_feed_bytes, ' ') + "</ads>"},
         {"truncated", feedOf("<context id='c'><ad id='a' rate='1'><url>http://x/</u")},
     };
@@ -192,6 +212,31 @@ TEST(FeedWalk, RefusesHostileFeeds) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
     }
     EXPECT_LT(peakKilobytes() - before, 256 * 1024);
+}
+
+// Every kind of node counts towards the one bound, at which a feed still reads.
+TEST(FeedWalk, BoundsTheNodes) {
+    using quillmark::advertisement::details::max_feed_nodes;
+    // Four nodes a copy.
+    const std::string everyKind = "<a/><!----><?p?><![CDATA[x]]>";
+    const std::size_t copies = max_feed_nodes / 5;
+    EXPECT_EQ(walk(crowdedFeed(max_feed_nodes - 1 - 4 * copies, copies, everyKind)), "");
+    struct Case {
+        const char* name;
+        std::string feed;
+    };
+    const Case oneTooMany[] = {
+        {"every kind", crowdedFeed(max_feed_nodes - 4 * copies, copies, everyKind)},
+        {"elements", crowdedFeed(0, max_feed_nodes, "<a/>")},
+        {"attributes", crowdedFeed(max_feed_nodes, 0, "")},
+        {"comments", crowdedFeed(0, max_feed_nodes, "<!---->")},
+        {"processing instructions", crowdedFeed(0, max_feed_nodes, "<?p?>")},
+        {"cdata sections", crowdedFeed(0, max_feed_nodes, "<![CDATA[x]]>")},
+    };
+    for (const Case& c : oneTooMany) {
+        std::istringstream in(c.feed);
+        EXPECT_THROW(walk_feed(in, "", "", "", "", ""), boost::property_tree::xml_parser_error) << c.name;
+    }
 }
 
 // The bounds leave room for every feed the layout allows.

@@ -37,6 +37,13 @@ std::string ok(const std::string& body, const char* type = "text/xml") {
            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
+std::string repeated(const std::string& text, std::size_t times) {
+    std::string result;
+    for (std::size_t i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
 struct Outcome {
     provider::State state;
     std::shared_ptr<provider> result;
@@ -120,6 +127,9 @@ TEST_F(Provider, ReportsFailures) {
          provider::DownloadFailed},
         {"malformed", ok("<ads><group>"), provider::ParseFailed},
         {"html_page", ok("<html><body><p>maintenance<br></body></html>", "text/html"), provider::ParseFailed},
+        // Past the reader's bounds: refused as a feed that is not XML.
+        {"too_deep", ok(repeated("<a>", 100) + repeated("</a>", 100)), provider::ParseFailed},
+        {"million_empty_elements", ok("<ads>" + repeated("<a/>", 1000000) + "</ads>"), provider::ParseFailed},
     };
     for (const Case& c : cases) {
         const auto outcomes = fetch(c.reply);

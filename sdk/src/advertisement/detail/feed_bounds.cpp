@@ -1,6 +1,7 @@
 #include "advertisement/detail/feed_bounds.h"
 
 #include <cstring>
+#include <string_view>
 
 #include <boost/property_tree/detail/xml_parser_error.hpp>
 
@@ -27,7 +28,7 @@ bool isAttributeNameChar(char c) {
 // A cursor over the text as the reader sees it: ending at the first NUL.
 class Scanner {
 public:
-    explicit Scanner(const std::string& text) : m_at(text.c_str()) {}
+    explicit Scanner(const std::string& text) : m_at(text.c_str()), m_end(m_at + std::strlen(m_at)) {}
 
     void run() {
         if (std::strncmp(m_at, "\xEF\xBB\xBF", 3) == 0)
@@ -69,13 +70,19 @@ public:
 private:
     // After "<": false where the reader would fail.
     bool markup() {
-        if (*m_at == '?')
+        if (*m_at == '?') {
+            countNode();
             return skipPast("?>");
+        }
         if (*m_at == '!') {
-            if (std::strncmp(m_at, "!--", 3) == 0)
+            if (std::strncmp(m_at, "!--", 3) == 0) {
+                countNode();
                 return skipPast("-->");
-            if (std::strncmp(m_at, "![CDATA[", 8) == 0)
+            }
+            if (std::strncmp(m_at, "![CDATA[", 8) == 0) {
+                countNode();
                 return skipPast("]]>");
+            }
             if (std::strncmp(m_at, "!DOCTYPE", 8) == 0 && isSpace(m_at[8]))
                 return doctype();
             return skipPast(">");
@@ -89,8 +96,10 @@ private:
             ++m_at;
         if (m_at == name)
             return false;
+        countNode();
         skipSpace();
         while (isAttributeNameChar(*m_at)) {
+            countNode();
             while (isAttributeNameChar(*m_at))
                 ++m_at;
             skipSpace();
@@ -137,11 +146,18 @@ private:
         return true;
     }
 
-    bool skipPast(const char* end) {
-        const char* found = std::strstr(m_at, end);
-        if (!found)
+    void countNode() {
+        if (++m_nodes > max_feed_nodes)
+            refuse("too many nodes");
+    }
+
+    // Searches up to the end found once: strstr under AddressSanitizer
+    // measures the whole rest of the text on every call.
+    bool skipPast(std::string_view end) {
+        const std::size_t found = std::string_view(m_at, std::size_t(m_end - m_at)).find(end);
+        if (found == std::string_view::npos)
             return false;
-        m_at = found + std::strlen(end);
+        m_at += found + end.size();
         return true;
     }
 
@@ -151,7 +167,9 @@ private:
     }
 
     const char* m_at;
+    const char* const m_end;
     std::size_t m_depth = 0;
+    std::size_t m_nodes = 0;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "advertisement/detail/feed_walk.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -72,15 +73,24 @@ bool entryApplies(const ptree& entry, const std::string& appId, const std::strin
            checkApplicationId(entryOs, os);
 }
 
+// The stream's text, up to one byte past the bound: enough to refuse a feed
+// that is too long, and no more memory than the feed needs for one that is not.
+std::string readBounded(std::istream& feed) {
+    std::string text;
+    char chunk[16 * 1024];
+    do {
+        feed.read(chunk, std::streamsize(std::min(sizeof chunk, max_feed_bytes + 1 - text.size())));
+        text.append(chunk, std::size_t(feed.gcount()));
+    } while (feed && text.size() <= max_feed_bytes);
+    return text;
+}
+
 }  // namespace
 
 std::vector<std::shared_ptr<context>> walk_feed(std::istream& feed, const std::string& appId, const std::string& os,
                                                 const std::string& version, const std::string& region,
                                                 const std::string& locale) {
-    // One byte past the bound is enough to refuse the feed.
-    std::string text(max_feed_bytes + 1, '\0');
-    feed.read(&text[0], std::streamsize(text.size()));
-    text.resize(std::size_t(feed.gcount()));
+    std::string text = readBounded(feed);
     check_feed_bounds(text);
     std::istringstream bounded(std::move(text));
     ptree document;
