@@ -194,10 +194,11 @@ private slots:
         QCOMPARE(messages.first().content, kept.isEmpty() ? content : kept + QChar(0x2026));
     }
 
-    // A long title is cut like the text; of 74,000 links the first 8 are kept.
+    // A long title is cut like the text; of 30,000 links (about as many as a
+    // feed within its node bound holds: each is three nodes) the first 8 are kept.
     void titleAndActionBounds() {
         QByteArray actions;
-        for (int i = 0; i < 74000; ++i)
+        for (int i = 0; i < 30000; ++i)
             actions += "<action title=\"" + QByteArray::number(i) + "\" url=\"https://e.com/" + QByteArray::number(i) +
                        "\"/>";
         const QByteArray title = QByteArray("title ").repeated(1000);
