@@ -4,6 +4,10 @@
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace Feedback {
 
 namespace {
@@ -90,8 +94,15 @@ QString read(const Body& body, QDomDocument& document) {
     QString why = refusal(body);
     if (why.isEmpty() && !document.setContent(body, false, &why) && why.isEmpty())
         why = QStringLiteral("not well-formed");
-    if (!why.isEmpty())
+    if (!why.isEmpty()) {
         document.clear();
+#ifdef __GLIBC__
+        // A refused feed may have been read up to hundreds of thousands of
+        // attributes in one start tag before the bound stopped it: the heap
+        // they took is free again but would stay resident, scattered.
+        malloc_trim(0);
+#endif
+    }
     return why;
 }
 
