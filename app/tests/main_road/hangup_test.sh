@@ -46,15 +46,6 @@ fail() {
   echo "--- program log" >&2; grep -v "\[debug\]" "$log" | tail -n 20 >&2 || true
   exit 1
 }
-# Polls a condition every 0.1 s for at most 60 s.
-wait_for() {
-  local what=$1; shift
-  for _ in $(seq 600); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "$what"
-}
 . "$(dirname "${BASH_SOURCE[0]}")/../support/x_windows.sh"
 history_has() { grep -rqsF --include='*.xml' "$1" "$XDG_DATA_HOME"; }
 grown() { [ "$(stat -c %s "$1" 2>/dev/null || echo 0)" -gt 0 ]; }

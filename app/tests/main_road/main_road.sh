@@ -68,15 +68,6 @@ fail() {
   echo "--- program log" >&2; grep -v "\[debug\]" "$log" | tail -n 20 >&2 || true
   exit 1
 }
-# Polls a condition every 0.1 s for at most 60 s.
-wait_for() {
-  local what=$1; shift
-  for _ in $(seq 600); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "$what"
-}
 running() { kill -0 "$pid" 2>/dev/null || fail "the program ended"; }
 shot() { import -window root "$shots/main_road_$1.png"; }
 . "$(dirname "${BASH_SOURCE[0]}")/../support/x_windows.sh"

@@ -57,17 +57,8 @@ fail() {
   echo "--- program log" >&2; grep -hv "\[debug\]" "$log" "$XDG_DATA_HOME"/*/*/app_*.log 2>/dev/null | tail -n 30 >&2 || true
   exit 1
 }
-# Polls a condition every 0.1 s for at most 90 s.
-wait_for() {
-  local what=$1; shift
-  for _ in $(seq 900); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "$what"
-}
 shot() { import -window root "$shots/relaunch_$1.png"; }
-window_tenths=900
+window_tenths=900 wait_tenths=900
 . "$(dirname "${BASH_SOURCE[0]}")/../support/x_windows.sh"
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 # The program's own log (the updater and the installer write there).

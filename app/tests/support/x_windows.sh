@@ -1,7 +1,18 @@
 # Sourced by the tests that drive the program's windows with xdotool on a
 # private X server. The sourcing script defines `fail MESSAGE` (which exits)
 # and sets pid (the program) and main (its main window) before these run;
-# find_window waits window_tenths tenths of a second (default 600).
+# find_window waits window_tenths tenths of a second (default 600), wait_for
+# wait_tenths (default 600).
+
+# Polls a condition every 0.1 s until it holds; fails with WHAT when it never does.
+wait_for() {
+  local what=$1; shift
+  for _ in $(seq "${wait_tenths:-600}"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "$what"
+}
 
 # The first visible window with this exact title, other than those given.
 window_named() {
