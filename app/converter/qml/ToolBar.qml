@@ -39,7 +39,9 @@ FocusScope {
         color: Gui.Theme.palette.baseColor
         visible: root.hasItems
         layer.enabled: visible
-        layer.effect: DropShadow { color: Qt.rgba(0, 0, 0, 0.1); verticalOffset: 4; samples: 13 }
+        // Cached: the shadow is blurred once, not again at each frame the
+        // window draws while something plays.
+        layer.effect: DropShadow { color: Qt.rgba(0, 0, 0, 0.1); verticalOffset: 4; samples: 13; cached: true }
     }
 
     MouseArea {

@@ -559,6 +559,17 @@ echo "${SECONDS}s 9. history restored; a second start left in $took ms and raise
 # ---- playback to its end, and a session's end during a conversion ----
 # The program's processor time so far, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# The same, less that of the software rasteriser's workers (Mesa names them
+# llvmpipe-N), which on this machine do a graphics card's work.
+own_cpu_ticks() {
+  local task total=0 name
+  for task in /proc/"$1"/task/*; do
+    name=$(cat "$task/comm" 2>/dev/null) || continue
+    [[ $name == llvmpipe-* ]] && continue
+    total=$((total + $(awk '{print $14 + $15}' "$task/stat" 2>/dev/null || echo 0)))
+  done
+  echo "$total"
+}
 # The tones of the recorded monitor (8000 Hz, 16 bits), by fifths of a second:
 # a frequency counted from the zero crossings over the part that sounds, "-"
 # for a block mostly silent. The rows are tones of their own: sound.mp3
@@ -619,25 +630,34 @@ sys.exit(0 if len(samples) > 32000 and any(abs(s) > 1000 for s in samples) and a
 PY
 }
 # Only the finished outputs of this road are in the output folder.
-only_finished_outputs() { ! ls -A "$out" | grep -vxE 'dropped.mp3|chosen.mp3|sound.mp3|twenty.mp3'; }
+only_finished_outputs() { ! ls -A "$out" | grep -vxE 'dropped.mp3|chosen.mp3|sound.mp3|twenty.mp3|minutes.mp3'; }
+# Adds this sound (in/NAME.m4a) through the dialog, waits for its output and
+# plays its row, the newest, while a reader paces the null sink as a sound
+# card would, into NAME.raw; RECORDER is the reader.
+play_new_track() {
+  local name=$1
+  add_through_dialog "$work/in/$name.m4a"
+  check_output "$name" "$2"
+  parec -d nullsink.monitor --raw --format=s16le --channels=1 --rate=8000 --latency-msec=20 >"$work/$name.raw" &
+  recorder=$!
+  pids+=($recorder)
+  xdotool mousemove --sync $((X + 300)) $((Y + row1)) click --repeat 2 --delay 80 1
+  wait_for "no sound of $name.mp3" loud "$work/$name.raw"
+}
 
 # 10. A 20 s track, the newest row, played to its end: playback moves on to
 # the row below it; with the search phrase leaving that 3 s row alone in the
-# list, it plays again and again. Paused, the program idles.
+# list, it plays again and again. Paused, the program idles; playing a ten
+# minute track, it takes under a tenth of a core.
 ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=20" -c:a aac "$work/in/twenty.m4a"
 start
 main=$(find_window Audrel)
 geometry "$main"
-add_through_dialog "$work/in/twenty.m4a"
-check_output twenty 20
-# A reader paces the null sink as a sound card would.
-parec -d nullsink.monitor --raw --format=s16le --channels=1 --rate=8000 --latency-msec=20 >"$work/twenty.raw" & pids+=($!)
-recorder=$!
-xdotool mousemove --sync $((X + 300)) $((Y + row1)) click --repeat 2 --delay 80 1
-wait_for "no sound of the 20 s track" loud "$work/twenty.raw"
+play_new_track twenty 20
 shot 10_playing
-# The processor time of 5 s of playback, for the record: the window redraws
-# the time line at each of the player's reports.
+# The processor time of 5 s of playback, for the record: the time line of a
+# 20 s track moves a pixel at nearly every report of the player, and each
+# step draws the window anew.
 ticks=$(cpu_ticks "$pid")
 sleep 5
 playing_ticks=$(($(cpu_ticks "$pid") - ticks))
@@ -667,9 +687,27 @@ shot 10_paused
 ticks=$(cpu_ticks "$pid")
 sleep 5
 idle_ticks=$(($(cpu_ticks "$pid") - ticks))
-[ "$idle_ticks" -le $(($(getconf CLK_TCK) * 5 / 10)) ] || fail "the program used $idle_ticks ticks in 5 s, paused"
+bound=$(($(getconf CLK_TCK) * 5 / 10))
+[ "$idle_ticks" -le "$bound" ] || fail "the program used $idle_ticks ticks in 5 s, paused"
+# A ten minute track moves the time line by about a pixel a second: the
+# window changes with that and with the seconds shown, twice a second, and
+# the program plays sound. The software rasteriser's share, drawing these
+# frames on the processor, is told apart for the record.
+ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=220:duration=600" -c:a aac \
+  "$work/in/minutes.m4a"
+play_new_track minutes 600
+ticks=$(cpu_ticks "$pid") own=$(own_cpu_ticks "$pid")
+sleep 5
+long_ticks=$(($(cpu_ticks "$pid") - ticks)) own_ticks=$(($(own_cpu_ticks "$pid") - own))
+shot 10_playing_minutes
+click_at 128 53
+wait_for "the toolbar's button does not pause the ten minute track" silent_tail "$work/minutes.raw"
+kill "$recorder"
+[ "$long_ticks" -le "$bound" ] ||
+  fail "the program used $long_ticks ticks in 5 s of playback ($own_ticks without the rasteriser's), over $bound"
 echo "${SECONDS}s 10. played to the end and on to the next row ($playing_ticks ticks in 5 s of playback);" \
-  "a lone row played again; paused, $idle_ticks ticks in 5 s"
+  "a lone row played again; paused, $idle_ticks ticks in 5 s; a ten minute track, $long_ticks ticks in 5 s" \
+  "($own_ticks without the rasteriser's)"
 
 # 11. A session's end (SIGTERM) during a conversion: the program leaves as
 # through the menu's Quit, without its question: no output under any name,

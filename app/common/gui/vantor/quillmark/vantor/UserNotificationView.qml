@@ -106,6 +106,8 @@ Rectangle {
         radius: 7
         samples: 19
         transparentBorder: true
+        // Blurred once, not again at each frame of the window behind.
+        cached: true
     }
 
     // Nothing reaches the window below a notification.
