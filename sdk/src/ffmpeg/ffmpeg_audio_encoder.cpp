@@ -244,16 +244,7 @@ bool ffmpeg_audio_encoder::encode_frame(bool last) {
     if (std::max(expected, 0) != block->get_raw_size())
         BOOST_THROW_EXCEPTION(errors::unexpected());
 
-    const boost::shared_ptr<AVFrame> frame = ffcompat::make_frame();
-    frame->nb_samples = n;
-    frame->format = context_->sample_fmt;
-    frame->sample_rate = context_->sample_rate;
-    if (av_channel_layout_copy(&frame->ch_layout, &context_->ch_layout) < 0)
-        BOOST_THROW_EXCEPTION(errors::bad_alloc());
-    const int allocated = av_frame_get_buffer(frame.get(), 0);
-    if (allocated < 0)
-        BOOST_THROW_EXCEPTION(audio_encoder_queue::error("failed") << boost::errinfo_errno(-allocated)
-                                                                   << boost::errinfo_api_function("av_frame_get_buffer"));
+    AVFrame* frame = writable_frame(n);
     // Our blocks keep their planes back to back; the frame's planes are
     // separate (and aligned) buffers.
     const uint8_t* raw = block->get_raw_data();
@@ -267,8 +258,31 @@ bool ffmpeg_audio_encoder::encode_frame(bool last) {
     frame->pts = next_pts_;
     next_pts_ += n;
 
-    encode(frame.get(), false);
+    encode(frame, false);
     return true;
+}
+
+AVFrame* ffmpeg_audio_encoder::writable_frame(int samples) {
+    if (frame_ && frame_->nb_samples == samples) {
+        // A codec that still holds the buffers gets to keep them: the frame
+        // takes new ones.
+        const int writable = av_frame_make_writable(frame_.get());
+        if (writable < 0)
+            BOOST_THROW_EXCEPTION(audio_encoder_queue::error("failed") << boost::errinfo_errno(-writable)
+                                                                       << boost::errinfo_api_function("av_frame_make_writable"));
+        return frame_.get();
+    }
+    frame_ = ffcompat::make_frame();
+    frame_->nb_samples = samples;
+    frame_->format = context_->sample_fmt;
+    frame_->sample_rate = context_->sample_rate;
+    if (av_channel_layout_copy(&frame_->ch_layout, &context_->ch_layout) < 0)
+        BOOST_THROW_EXCEPTION(errors::bad_alloc());
+    const int allocated = av_frame_get_buffer(frame_.get(), 0);
+    if (allocated < 0)
+        BOOST_THROW_EXCEPTION(audio_encoder_queue::error("failed") << boost::errinfo_errno(-allocated)
+                                                                   << boost::errinfo_api_function("av_frame_get_buffer"));
+    return frame_.get();
 }
 
 void ffmpeg_audio_encoder::drain() {

@@ -53,11 +53,16 @@ private:
     void drain();
     // Sends `frame` (null to drain) and queues every packet that comes out.
     void encode(const AVFrame* frame, bool draining);
+    // The frame to fill with `samples` samples: the last one again once the
+    // codec has let go of its buffers (a codec frame may be 64 samples, so a
+    // frame made anew each time would cost several allocations per frame).
+    AVFrame* writable_frame(int samples);
 
     AVCodecContextPtr context_;
     std::deque<media_packet_ptr> packets_;
     audio_convert_ptr converter_;
     int64_t next_pts_ = 0;
+    boost::shared_ptr<AVFrame> frame_;
     const AVCodec* codec_ = nullptr;
     audio_format_ptr codec_format_;
 };
