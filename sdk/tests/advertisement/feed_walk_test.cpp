@@ -208,8 +208,9 @@ TEST(FeedWalk, RefusesHostileFeeds) {
         std::istringstream in(c.feed);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_THROW(walk_feed(in, "", "", "", "", ""), boost::property_tree::xml_parser_error) << c.name;
-        // A hang guard: a refusal reads the text once.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
+        // A hang guard, not a speed goal: a refusal reads the text once, which
+        // for 4 MiB takes about a second under ThreadSanitizer on a busy machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << c.name;
     }
     EXPECT_LT(peakKilobytes() - before, 256 * 1024);
 }
