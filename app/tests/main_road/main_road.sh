@@ -689,9 +689,9 @@ sleep 5
 idle_ticks=$(($(cpu_ticks "$pid") - ticks))
 bound=$(($(getconf CLK_TCK) * 5 / 10))
 [ "$idle_ticks" -le "$bound" ] || fail "the program used $idle_ticks ticks in 5 s, paused"
-# A ten minute track moves the time line by about a pixel a second: the
-# window changes with that and with the seconds shown, twice a second, and
-# the program plays sound. The software rasteriser's share, drawing these
+# A ten minute track moves the time line by about a pixel a second, in step
+# with the seconds shown: the window changes once a second, and the program
+# plays sound. The software rasteriser's share, drawing these
 # frames on the processor, is told apart for the record.
 ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=220:duration=600" -c:a aac \
   "$work/in/minutes.m4a"

@@ -101,6 +101,13 @@ TestCase {
         player.time = 1234
         verify(player.time > 0)
         compare(findChild(timeLine, "bar").width, Math.round(400 * player.time / player.maxTime))
+        // On a bar that grows by under two pixels a second, it moves with the
+        // whole seconds the clock shows: 8.9 s of 10 on 15 pixels is 12, not 13.
+        timeLine.width = 15
+        player.time = 8900
+        compare(Math.floor(player.time / 1000), 8)
+        compare(findChild(timeLine, "bar").width, 12)
+        timeLine.width = 400
 
         // The time under the pointer follows it and goes with it.
         mouseMove(timeLine, 200, 6)

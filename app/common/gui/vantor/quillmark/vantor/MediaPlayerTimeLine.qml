@@ -64,8 +64,13 @@ MouseArea {
         anchors.bottom: parent.bottom
         height: 2
         // Whole pixels: a position that moves the bar by less than one draws
-        // nothing new, and would still render the window again.
-        width: root.playerHasSource ? Math.round(root.width * Math.min(1, root.player.time / root.player.maxTime)) : 0
+        // nothing new, and would still render the window again. A bar that
+        // grows by under two pixels a second moves with the whole seconds the
+        // clock shows, so that its steps fall in the frames the clock draws.
+        readonly property bool slowBar: root.playerHasSource && root.width * 1000 < 2 * root.player.maxTime
+        readonly property real shownTime: !root.playerHasSource ? 0
+            : slowBar ? Math.floor(root.player.time / 1000) * 1000 : root.player.time
+        width: root.playerHasSource ? Math.round(root.width * Math.min(1, shownTime / root.player.maxTime)) : 0
         color: Gui.Theme.palette.primaryColor
     }
 }
