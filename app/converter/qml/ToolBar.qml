@@ -1,7 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15 as Controls
 import QtQuick.Layouts 1.15
-import QtGraphicalEffects 1.15
 import quillmark.gui 1.0 as Gui
 import quillmark.gui.trell 1.0 as TrellGui
 import quillmark.vantor 1.0 as Vantor
@@ -33,15 +32,22 @@ FocusScope {
     implicitHeight: 64
     Keys.forwardTo: [searchBox]
 
+    Gui.BoxShadow {
+        x: -blur
+        y: -blur + 4
+        width: parent.width + 2 * blur
+        height: parent.height + 2 * blur
+        radius: 2
+        blur: 6
+        color: Qt.rgba(0, 0, 0, 0.1)
+        visible: root.hasItems
+    }
+
     Rectangle {
         anchors.fill: parent
         radius: 2
         color: Gui.Theme.palette.baseColor
         visible: root.hasItems
-        layer.enabled: visible
-        // Cached: the shadow is blurred once, not again at each frame the
-        // window draws while something plays.
-        layer.effect: DropShadow { color: Qt.rgba(0, 0, 0, 0.1); verticalOffset: 4; samples: 13; cached: true }
     }
 
     MouseArea {

@@ -11,6 +11,7 @@
 #include "gui/linux/mac_scroll_style.h"
 #include "gui/list_model_with_index.h"
 #include "gui/meta_type_init.h"
+#include "gui/qml/box_shadow.h"
 #include "gui/qml/global_cursor_shape.h"
 #include "gui/qml/linear_func.h"
 #include "gui/qml/linux/mac_extras.h"
@@ -29,6 +30,7 @@ void registerTypes() {
     qmlRegisterType<TooltipArea>(kUri, 1, 0, "TooltipArea");
     qmlRegisterType<SlowGrowthHyperbole>(kUri, 1, 0, "SlowGrowthHyperbole");
     qmlRegisterType<LinearFunc>(kUri, 1, 0, "LinearFunc");
+    qmlRegisterType<BoxShadow>(kUri, 1, 0, "BoxShadow");
     Base::Qml::registerPerEngineSingleton<OSX::Extras>(kUri, "MacExtras");
     Base::Qml::registerPerEngineSingleton<Gui::OSX::MacScrollStyle>(kUri, "MacScrollStyle");
     qmlRegisterUncreatableType<QAction>(kUri, 1, 0, "QAction", QStringLiteral("Cant'create QAction!"));

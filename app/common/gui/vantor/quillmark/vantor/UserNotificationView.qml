@@ -1,7 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Templates 2.14 as T
-import QtGraphicalEffects 1.15
 import quillmark.gui 1.0 as Gui
 import quillmark.gui.trell 1.0 as Trell
 import quillmark.notification 1.0 as Notification
@@ -87,27 +86,16 @@ Rectangle {
     radius: 2
     implicitHeight: content.implicitHeight + 36
 
-    // The shadow lies beneath the panel (negative z) and is cast by a copy of
-    // its shape, so the content itself is never drawn through an effect.
-    Rectangle {
-        id: shadowShape
-        anchors.fill: parent
-        radius: root.radius
-        color: root.color
-        visible: false
-    }
-
-    DropShadow {
+    // Beneath the panel (negative z), blurred once on the processor.
+    Gui.BoxShadow {
         z: -1
-        anchors.fill: parent
-        source: shadowShape
+        x: -blur
+        y: -blur + 4
+        width: parent.width + 2 * blur
+        height: parent.height + 2 * blur
+        radius: root.radius
+        blur: 7
         color: Qt.rgba(0, 0, 0, 0.1)
-        verticalOffset: 4
-        radius: 7
-        samples: 19
-        transparentBorder: true
-        // Blurred once, not again at each frame of the window behind.
-        cached: true
     }
 
     // Nothing reaches the window below a notification.
