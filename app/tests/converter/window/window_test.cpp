@@ -471,10 +471,7 @@ private slots:
         m_main->adReceiver()->setAdvertisementEnabled(true);
         emit m_main->adReceiver()->advertisementReceived("https://127.0.0.1/ad", "An offer", QString());
         QVERIFY(panel->isVisible());
-        QQuickItem* picture = nullptr;
-        for (QQuickItem* child : panel->childItems())
-            if (child->metaObject()->indexOfProperty("sourceSize") >= 0)
-                picture = child;
+        auto* picture = panel->findChild<QQuickItem*>("advertisementBanner");
         QVERIFY(picture);
         QCOMPARE(picture->property("source").toUrl(), QUrl());
         // The panel leaves room for its close button.

@@ -17,6 +17,44 @@ Item {
     implicitWidth: defaultNotificationWidth
     implicitHeight: column.implicitHeight + 2
 
+    // One notification drawn out of sight while the window first shows, then
+    // let go: the renderer compiles its shaders and makes its fonts' glyph
+    // caches then, with the window's first frame, rather than holding the
+    // window still when the first real notification arrives (a software
+    // renderer took a few hundred milliseconds for them).
+    Loader {
+        id: primer
+
+        x: -width - 1000
+        width: root.defaultNotificationWidth
+        active: root.delegate !== null && !primerTime.done
+        sourceComponent: root.delegate
+        onLoaded: {
+            item.viewModel = primerModel
+            primerTime.start()
+        }
+
+        // Long enough for its icons to load and be drawn.
+        Timer {
+            id: primerTime
+
+            property bool done: false
+
+            interval: 1000
+            onTriggered: done = true
+        }
+
+        QtObject {
+            id: primerModel
+
+            readonly property int type: NotificationType.Web
+            readonly property string title: "Aa"
+            readonly property string restrictedDescription: "Aa <b>Aa</b> <a href=\"#\">Aa</a>"
+            readonly property QtObject firstAction: QtObject { readonly property string title: "Aa" }
+            readonly property QtObject secondAction: null
+        }
+    }
+
     Column {
         id: column
         anchors.left: parent.left
