@@ -1,7 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Templates 2.14 as T
-import QtGraphicalEffects 1.15
 import quillmark.gui 1.0 as Gui
 
 Gui.ComboBox {
@@ -40,7 +39,16 @@ Gui.ComboBox {
         color: root.listBackgroundColor
         border.width: 0.5
         border.color: Gui.Theme.palette.borderColor
-        layer.enabled: true
-        layer.effect: DropShadow { radius: 8; samples: 17; color: "#30000000"; verticalOffset: 2 }
+
+        Gui.BoxShadow {
+            z: -1
+            x: -blur
+            y: -blur + 2
+            width: parent.width + 2 * blur
+            height: parent.height + 2 * blur
+            radius: 0
+            blur: 8
+            color: "#30000000"
+        }
     }
 }

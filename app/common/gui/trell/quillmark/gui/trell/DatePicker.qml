@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import QtGraphicalEffects 1.15
 import quillmark.gui 1.0 as Gui
 
 Gui.DatePicker {
@@ -17,6 +16,15 @@ Gui.DatePicker {
     monthGridPaddings: 8
     color: Gui.Theme.palette.lightBaseColor
     radius: 2
-    layer.enabled: true
-    layer.effect: DropShadow { radius: 8; samples: 17; color: "#30000000"; verticalOffset: 2 }
+
+    Gui.BoxShadow {
+        z: -1
+        x: -blur
+        y: -blur + 2
+        width: parent.width + 2 * blur
+        height: parent.height + 2 * blur
+        radius: parent.radius
+        blur: 8
+        color: "#30000000"
+    }
 }

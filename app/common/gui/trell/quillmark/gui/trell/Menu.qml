@@ -2,7 +2,6 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQml 2.15
 import QtQuick.Templates 2.14 as T
-import QtGraphicalEffects 1.15
 import quillmark.gui 1.0 as Gui
 
 T.Menu {
@@ -59,7 +58,16 @@ T.Menu {
         implicitHeight: 36
         radius: 2
         color: Gui.Theme.palette.popupBackgroundColor
-        layer.enabled: true
-        layer.effect: DropShadow { radius: 8; samples: 17; color: "#30000000"; verticalOffset: 2 }
+
+        Gui.BoxShadow {
+            z: -1
+            x: -blur
+            y: -blur + 2
+            width: parent.width + 2 * blur
+            height: parent.height + 2 * blur
+            radius: parent.radius
+            blur: 8
+            color: "#30000000"
+        }
     }
 }

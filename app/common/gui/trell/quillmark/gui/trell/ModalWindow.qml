@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import QtGraphicalEffects 1.15
 import quillmark.gui 1.0 as Gui
 
 FocusScope {
@@ -23,8 +22,18 @@ FocusScope {
         anchors.fill: parent
         radius: 4
         color: root.backgroundColor
-        layer.enabled: root.shadowEnabled
-        layer.effect: DropShadow { radius: 12; samples: 25; color: "#40000000"; verticalOffset: 3 }
+
+        Gui.BoxShadow {
+            z: -1
+            x: -blur
+            y: -blur + 3
+            width: parent.width + 2 * blur
+            height: parent.height + 2 * blur
+            radius: parent.radius
+            blur: 12
+            color: "#40000000"
+            visible: root.shadowEnabled
+        }
     }
 
     Item {

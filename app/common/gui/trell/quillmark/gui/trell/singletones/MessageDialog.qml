@@ -1,6 +1,5 @@
 pragma Singleton
 import QtQuick 2.15
-import QtGraphicalEffects 1.15
 import quillmark.base 1.0 as Base
 import quillmark.gui 1.0 as Gui
 import quillmark.gui.trell 1.0 as Trell
@@ -59,8 +58,17 @@ Gui.MessageDialog {
         radius: 2
         border.width: 1
         border.color: Qt.rgba(0, 0, 0, 0.04)
-        layer.enabled: true
-        layer.effect: DropShadow { radius: 12; samples: 25; color: "#40000000"; verticalOffset: 3 }
+
+        Gui.BoxShadow {
+            z: -1
+            x: -blur
+            y: -blur + 3
+            width: parent.width + 2 * blur
+            height: parent.height + 2 * blur
+            radius: parent.radius
+            blur: 12
+            color: "#40000000"
+        }
     }
 
     Component { id: acceptButton; Trell.PrimaryButton {} }
