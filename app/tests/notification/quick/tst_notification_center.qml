@@ -60,6 +60,20 @@ TestCase {
         return [newest, middle, oldest]
     }
 
+    // The notification drawn once to prime the renderer lies outside the
+    // window, counts as no row, and goes after a moment.
+    function test_primerOutOfSightThenGone() {
+        var center = createTemporaryObject(cornerComponent, testCase).center
+        var primer = findChild(center, "primer")
+        verify(primer.item !== null)
+        compare(findChild(primer.item, "title").text.substring(0, 3), "ABC")
+        var place = primer.item.mapToItem(null, 0, 0)
+        verify(place.x + primer.item.width < 0, place.x)
+        compare(center.count, 0)
+        compare(center.implicitHeight, 2)
+        tryCompare(primer, "item", null, 5000)
+    }
+
     function test_twoNewestDrawnNewestAtTheBottom() {
         var corner = createTemporaryObject(cornerComponent, testCase)
         var center = corner.center

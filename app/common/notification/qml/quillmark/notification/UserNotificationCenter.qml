@@ -21,17 +21,26 @@ Item {
     // let go: the renderer compiles its shaders and makes its fonts' glyph
     // caches then, with the window's first frame, rather than holding the
     // window still when the first real notification arrives (a software
-    // renderer took a few hundred milliseconds for them).
-    Loader {
-        id: primer
-
+    // renderer took a few hundred milliseconds for them). Turned over twice
+    // as the rows below are, so that it is drawn the way they are.
+    Item {
         x: -width - 1000
         width: root.defaultNotificationWidth
-        active: root.delegate !== null && !primerTime.done
-        sourceComponent: root.delegate
-        onLoaded: {
-            item.viewModel = primerModel
-            primerTime.start()
+        height: primer.height
+        rotation: 180
+
+        Loader {
+            id: primer
+            objectName: "primer"
+
+            width: parent.width
+            rotation: 180
+            active: root.delegate !== null && !primerTime.done
+            sourceComponent: root.delegate
+            onLoaded: {
+                item.viewModel = primerModel
+                primerTime.start()
+            }
         }
 
         // Long enough for its icons to load and be drawn.
@@ -44,12 +53,16 @@ Item {
             onTriggered: done = true
         }
 
+        // The letters, digits and signs of most texts, plain and bold: beyond
+        // the glyphs it draws, the glyph cache's texture also grows now.
         QtObject {
             id: primerModel
 
+            readonly property string glyphs: "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789 "
+                                             + ".,:;!?'\"()[]{}/\\-+*%#@$_=~|^`"
             readonly property int type: NotificationType.Web
-            readonly property string title: "Aa"
-            readonly property string restrictedDescription: "Aa <b>Aa</b> <a href=\"#\">Aa</a>"
+            readonly property string title: glyphs
+            readonly property string restrictedDescription: glyphs + " <b>" + glyphs + "</b> <a href=\"#\">Aa</a>"
             readonly property QtObject firstAction: QtObject { readonly property string title: "Aa" }
             readonly property QtObject secondAction: null
         }
