@@ -26,7 +26,7 @@ if [ "${1:-}" != --session ]; then
   export app=$build/Audrel/bin/audrel fake_notifications=$build/bin/main_road_fake_notifications
   for f in "$app" "$fake_notifications"; do [ -x "$f" ] || { echo "feeds.sh: no $f" >&2; exit 1; }; done
   export work=${QM_FEEDS_WORK:-$(mktemp -d)}
-  xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session \
+  "$root/app/tests/support/private_x_server.sh" -s "-screen 0 1280x1024x24" dbus-run-session \
     --config-file="$root/app/tests/notification/session_bus.conf" -- "${BASH_SOURCE[0]}" --session
   echo "(feeds, homes and logs in $work)" >&2
   exit 0

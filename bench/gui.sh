@@ -29,7 +29,7 @@ if [ "${1:-}" != --session ]; then
   say() { echo "== $*" >&2; }
   die() { echo "gui.sh: $*" >&2; exit 1; }
   (( long_minutes % 10 == 0 && long_minutes >= 10 )) || die "QM_BENCH_GUI_LONG must be a multiple of 10"
-  for tool in xvfb-run xdotool dbus-run-session ffmpeg import /usr/bin/time; do
+  for tool in Xvfb xauth xdotool dbus-run-session ffmpeg import /usr/bin/time; do
     command -v "$tool" > /dev/null || die "$tool is missing"
   done
 
@@ -86,7 +86,7 @@ if [ "${1:-}" != --session ]; then
   say "the window, on a private X server (about 10 minutes)"
   export cores
   cores=$(nproc)
-  xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session --config-file="$bus_config" -- \
+  "$root/app/tests/support/private_x_server.sh" -s "-screen 0 1280x1024x24" dbus-run-session --config-file="$bus_config" -- \
     "${BASH_SOURCE[0]}" --session | tee "$work/results.txt"
   echo "(table saved to $work/results.txt)" >&2
   exit 0

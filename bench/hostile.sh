@@ -26,7 +26,7 @@ if [ "${1:-}" != --session ]; then
   build=${QM_BENCH_BUILD:-"$root/build-bench"}
   export work=${QM_BENCH_WORK:-"$build/hostile"}
   die() { echo "hostile.sh: $*" >&2; exit 1; }
-  for tool in xvfb-run xdotool dbus-run-session import openssl python3; do
+  for tool in Xvfb xauth xdotool dbus-run-session import openssl python3; do
     command -v "$tool" > /dev/null || die "$tool is missing"
   done
   if [ -n "${QM_GUI_BUILD:-}" ]; then
@@ -108,7 +108,7 @@ PY
   echo "a file to drop: adding it asks for an ad" > "$work/dropped.txt"
 
   echo "== the window, on a private X server" >&2
-  xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session --config-file="$bus_config" -- \
+  "$root/app/tests/support/private_x_server.sh" -s "-screen 0 1280x1024x24" dbus-run-session --config-file="$bus_config" -- \
     "${BASH_SOURCE[0]}" --session | tee "$work/results.txt"
   echo "(table saved to $work/results.txt; screenshots and logs in $work/runs)" >&2
   exit 0

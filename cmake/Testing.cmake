@@ -211,9 +211,8 @@ set(QM_QTEST_SUPPORT_SOURCES
 set(QM_QTEST_ENVIRONMENT ${QM_TEST_ENVIRONMENT} QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software)
 
 # Put before a test's command: runs it on a private X server, or skips it
-# (exit 77, for SKIP_RETURN_CODE) where xvfb-run is missing.
-# (No ";" in the script: it would split the list.)
-set(QM_XVFB_RUN sh -c "command -v xvfb-run >/dev/null && exec xvfb-run -a -s '-screen 0 1280x1024x24' \"$@\" || exit 77" sh)
+# (exit 77, for SKIP_RETURN_CODE) where Xvfb is missing.
+set(QM_XVFB_RUN ${PROJECT_SOURCE_DIR}/app/tests/support/private_x_server.sh -s "-screen 0 1280x1024x24")
 
 # qm_add_qtest_helpers(<target> <headers...>) makes the object library that the
 # Qt test programs of a folder link: its helper headers, which may declare

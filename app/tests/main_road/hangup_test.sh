@@ -7,7 +7,7 @@
 set -euo pipefail
 
 if [ "${1:-}" != --session ]; then
-  for tool in xvfb-run xdotool xclip dbus-run-session import ffmpeg; do
+  for tool in Xvfb xauth xdotool xclip dbus-run-session import ffmpeg; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
   done
   export app=$1 shots=$2 work
@@ -21,7 +21,7 @@ if [ "${1:-}" != --session ]; then
   make_input -f lavfi -i "testsrc2=size=32x32:rate=1:duration=10" -f lavfi -i "sine=frequency=660:duration=10" \
     -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -shortest "$work/ten_seconds.mp4"
   make_input -stream_loop -1 -i "$work/ten_seconds.mp4" -t 14400 -c copy "$work/in/long.mp4"
-  xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "${BASH_SOURCE[0]}" --session
+  "$(dirname "${BASH_SOURCE[0]}")/../support/private_x_server.sh" -s "-screen 0 1280x1024x24" dbus-run-session -- "${BASH_SOURCE[0]}" --session
   echo PASS
   exit 0
 fi

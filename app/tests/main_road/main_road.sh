@@ -7,7 +7,7 @@
 set -euo pipefail
 
 if [ "${1:-}" != --session ]; then
-  for tool in xvfb-run xdotool xclip xwininfo dbus-run-session dbus-monitor pulseaudio parec pactl import convert ffmpeg ffprobe python3; do
+  for tool in Xvfb xauth xdotool xclip xwininfo dbus-run-session dbus-monitor pulseaudio parec pactl import convert ffmpeg ffprobe python3; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
   done
   export app=$1 drag_source=$2 fake_notifications=$3 fake_file_manager=$4 shots=$6
@@ -39,13 +39,13 @@ if [ "${1:-}" != --session ]; then
     -pix_fmt yuv420p "$work/in/no_audio.mp4"
   cp "$work/in/chosen.mp4" "$work/in/marked.mp4"
 
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$(dirname "${BASH_SOURCE[0]}")/../support/private_x_server.sh" -s "-screen 0 1280x1024x24" \
     dbus-run-session --config-file="$5" -- "${BASH_SOURCE[0]}" --session
   # First starts on a 1366×768 screen, on a server of their own and in a
   # folder of their own, with the same inputs. The server keeps the free area
   # set on it after that client has gone (-noreset).
   mkdir -p "$work/small_screen"
-  env work="$work/small_screen" inputs="$work/in" xvfb-run -a -s "-screen 0 1366x768x24 -noreset" \
+  env work="$work/small_screen" inputs="$work/in" "$(dirname "${BASH_SOURCE[0]}")/../support/private_x_server.sh" -s "-screen 0 1366x768x24 -noreset" \
     dbus-run-session --config-file="$5" -- "${BASH_SOURCE[0]}" --session small-screen
   echo "PASS"
   exit 0

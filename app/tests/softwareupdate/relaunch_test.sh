@@ -15,7 +15,7 @@
 set -euo pipefail
 
 if [ "${1:-}" != --session ]; then
-  for tool in xvfb-run xdotool xclip dbus-run-session import convert compare ffmpeg openssl zip 7zz python3; do
+  for tool in Xvfb xauth xdotool xclip dbus-run-session import convert compare ffmpeg openssl zip 7zz python3; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
   done
   cmake=$1 build=$(realpath "$2") bus_config=$3
@@ -29,7 +29,7 @@ if [ "${1:-}" != --session ]; then
   install_tree "$cmake" "$build" "$work/prefix"
   # The program starts and ends many times on one server: without -noreset
   # each end resets it, and a start in that moment finds no display.
-  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" dbus-run-session --config-file="$bus_config" -- "${BASH_SOURCE[0]}" --session
+  "$(dirname "${BASH_SOURCE[0]}")/../support/private_x_server.sh" -s "-screen 0 1280x1024x24 -noreset" dbus-run-session --config-file="$bus_config" -- "${BASH_SOURCE[0]}" --session
   echo PASS
   exit 0
 fi

@@ -6,7 +6,7 @@
 set -euo pipefail
 cmake=$1 build=$(realpath "$2")
 
-for tool in xvfb-run xdotool xprop desktop-file-validate; do
+for tool in Xvfb xauth xdotool xprop desktop-file-validate; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
 done
 
@@ -106,6 +106,6 @@ wait "$pid" || { echo "FAIL: exit code $?" >&2; exit 1; }
 grep -qx "audrel_v1=true" "$XDG_CONFIG_HOME/quillmark.net/Audrel.conf" || { echo "FAIL: terms not recorded" >&2; exit 1; }
 SESSION
 mkdir -p "$work/home"
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$work/session.sh" "$prefix" "$build" "$work/home" \
+"$(dirname "${BASH_SOURCE[0]}")/../support/private_x_server.sh" -s "-screen 0 1280x1024x24 -noreset" bash "$work/session.sh" "$prefix" "$build" "$work/home" \
   || { tail -n 30 "$work/home/audrel.log" >&2; fail "the installed program"; }
 echo "PASS"

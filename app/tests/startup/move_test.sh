@@ -8,7 +8,7 @@
 set -euo pipefail
 cmake=$1 build=$(realpath "$2") shots=$3
 
-for tool in xvfb-run xdotool import desktop-file-validate python3; do
+for tool in Xvfb xauth xdotool import desktop-file-validate python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
 done
 
@@ -178,5 +178,5 @@ quit "$main" "$pid" "the start after the tick"
 echo "3. declined, asked again, and not after the tick"
 SESSION
 
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$work/session.sh" "$work/stage" "$work" "$shots"
+"$(dirname "${BASH_SOURCE[0]}")/../support/private_x_server.sh" -s "-screen 0 1280x1024x24 -noreset" bash "$work/session.sh" "$work/stage" "$work" "$shots"
 echo "PASS"

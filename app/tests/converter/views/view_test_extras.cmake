@@ -3,7 +3,7 @@
 #   where the translator finds the product's English catalogue;
 # - <folder>/screenshots.qml runs once more on a private X server with the
 #   OpenGL scene graph (the software one draws no shader effects, tinted icons
-#   included), saving pictures in <build>/screenshots; skipped without xvfb-run,
+#   included), saving pictures in <build>/screenshots; skipped without Xvfb,
 #   and left out of sanitizer builds, where the OpenGL driver would fail the
 #   leak check.
 string(REGEX REPLACE "^converter_(.*)_test$" "\\1" view_test_folder ${target})
