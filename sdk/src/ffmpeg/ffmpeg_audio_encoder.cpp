@@ -238,23 +238,10 @@ bool ffmpeg_audio_encoder::encode_frame(bool last) {
         return false;
     const int n = frame_size != 0 ? std::min(frame_size, available) : available;
 
-    const audio_data_ptr block = converter_->pop_front(n);
-    const int channels = context_->ch_layout.nb_channels;
-    const int expected = av_samples_get_buffer_size(nullptr, channels, n, context_->sample_fmt, 1);
-    if (std::max(expected, 0) != block->get_raw_size())
-        BOOST_THROW_EXCEPTION(errors::unexpected());
-
     AVFrame* frame = writable_frame(n);
-    // Our blocks keep their planes back to back; the frame's planes are
-    // separate (and aligned) buffers.
-    const uint8_t* raw = block->get_raw_data();
-    if (av_sample_fmt_is_planar(context_->sample_fmt)) {
-        const size_t line = static_cast<size_t>(block->get_raw_size()) / static_cast<size_t>(channels);
-        for (int c = 0; c < channels; ++c)
-            std::memcpy(frame->extended_data[c], raw + c * line, line);
-    } else {
-        std::memcpy(frame->data[0], raw, static_cast<size_t>(block->get_raw_size()));
-    }
+    // Straight from the converter's FIFO into the frame's planes.
+    if (converter_->pop_front_into(frame->extended_data, n) != n)
+        BOOST_THROW_EXCEPTION(errors::unexpected());
     frame->pts = next_pts_;
     next_pts_ += n;
 

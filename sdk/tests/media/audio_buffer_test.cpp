@@ -179,4 +179,55 @@ TEST(AudioBufferPlanar, RefusesBlocksOfAnotherSize) {
     EXPECT_EQ(fifo->get_samples_count(), 2);
 }
 
+// Popping into the caller's planes gives what pop_front gives, across pushed
+// blocks and for a short last pop; the packed FIFO keeps a partial sample back.
+TEST(AudioBufferPopInto, SameSamplesAsABlock) {
+    struct Case {
+        dt_sample_format_t format;
+        int channels;
+    };
+    for (const Case& c : {Case{DT_SAMPLE_FMT_S16, 2}, Case{DT_SAMPLE_FMT_FLTP, 2}, Case{DT_SAMPLE_FMT_S16P, 3}}) {
+        SCOPED_TRACE(c.channels);
+        audio_format_ptr format = audio_format::create(48000, c.format, c.channels, c.channels == 2 ? 3 : 7);
+        const bool planar = audio_sample_format_planar(c.format);
+        const size_t sample = static_cast<size_t>(audio_sample_format_bytes(c.format));
+        audio_buffer_ptr by_block = audio_buffer::create(audio_buffer::same_format, format.get());
+        audio_buffer_ptr by_planes = audio_buffer::create(audio_buffer::same_format, format.get());
+        for (int samples : {5, 9}) {
+            counted_block pushed(format.get(), samples * sample * c.channels, static_cast<uint8_t>(samples * 16));
+            by_block->push_back(&pushed.block);
+            by_planes->push_back(&pushed.block);
+        }
+        for (int n : {4, 6, 7}) {  // the last finds 4 samples
+            const audio_data_ptr block = by_block->pop_front(n);
+            std::vector<std::vector<uint8_t>> planes(c.channels, std::vector<uint8_t>(n * sample * c.channels, 0));
+            std::vector<uint8_t*> pointers;
+            for (std::vector<uint8_t>& plane : planes)
+                pointers.push_back(plane.data());
+            const int moved = by_planes->pop_front_into(pointers.data(), n);
+            ASSERT_EQ(moved, block->get_samples_count());
+            const size_t line = moved * sample * (planar ? 1 : c.channels);
+            std::vector<uint8_t> joined;
+            for (int p = 0; p < (planar ? c.channels : 1); ++p)
+                joined.insert(joined.end(), planes[p].begin(), planes[p].begin() + line);
+            EXPECT_EQ(joined, bytes_of(*block));
+        }
+        EXPECT_EQ(by_planes->get_samples_count(), 0);
+    }
+
+    audio_format_ptr s16 = audio_format::create(48000, DT_SAMPLE_FMT_S16, 2, 3);
+    audio_buffer_ptr fifo = audio_buffer::create(audio_buffer::same_format, s16.get());
+    const std::vector<uint8_t> raw = counted_block::make(10, 0);  // two samples and half of one
+    fifo->push_back_raw(raw.data(), raw.size());
+    std::vector<uint8_t> out(12, 0xff);
+    uint8_t* plane = out.data();
+    EXPECT_EQ(fifo->pop_front_into(&plane, 3), 2);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 8), std::vector<uint8_t>(raw.begin(), raw.begin() + 8));
+    EXPECT_EQ(out[8], 0xff);
+    const std::vector<uint8_t> rest = counted_block::make(2, 10);
+    fifo->push_back_raw(rest.data(), rest.size());
+    EXPECT_EQ(fifo->pop_front_into(&plane, 3), 1);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 4), counted_block::make(4, 8));
+}
+
 }  // namespace
