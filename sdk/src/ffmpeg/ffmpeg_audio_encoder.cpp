@@ -205,6 +205,7 @@ ffmpeg_audio_encoder::~ffmpeg_audio_encoder() {
     codec_format_.reset();
     converter_.reset();
     packets_.clear();
+    spare_packet_.reset();
     context_.reset();
 }
 
@@ -290,15 +291,19 @@ void ffmpeg_audio_encoder::encode(const AVFrame* frame, bool draining) {
                               << boost::errinfo_errno(-error) << boost::errinfo_api_function("avcodec_send_frame"));
     const dt_rational_t time_base{context_->time_base.num, context_->time_base.den};
     for (;;) {
-        const AVPacketPtr packet = ffcompat::make_packet();
-        const ffcompat::codec_result received = ffcompat::receive_packet(context_.get(), packet.get(), error);
+        // Most calls find no packet ready: one is made only to replace the
+        // last one handed out.
+        if (!spare_packet_)
+            spare_packet_ = ffcompat::make_packet();
+        const ffcompat::codec_result received = ffcompat::receive_packet(context_.get(), spare_packet_.get(), error);
         if (received == ffcompat::codec_result::again || received == ffcompat::codec_result::end)
             return;
         if (received == ffcompat::codec_result::failed)
             BOOST_THROW_EXCEPTION(audio_encoder_queue::error("failed")
                                   << boost::errinfo_errno(-error)
                                   << boost::errinfo_api_function("avcodec_receive_packet"));
-        packets_.push_back(boost::make_shared<ff_media_packet>(packet, DT_MEDIA_TYPE_AUDIO, time_base));
+        packets_.push_back(boost::make_shared<ff_media_packet>(spare_packet_, DT_MEDIA_TYPE_AUDIO, time_base));
+        spare_packet_.reset();
     }
 }
 
