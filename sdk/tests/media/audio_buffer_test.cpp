@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -228,6 +230,32 @@ TEST(AudioBufferPopInto, SameSamplesAsABlock) {
     fifo->push_back_raw(rest.data(), rest.size());
     EXPECT_EQ(fifo->pop_front_into(&plane, 3), 1);
     EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 4), counted_block::make(4, 8));
+}
+
+// The packed FIFO's byte queue refills the room its takes leave and grows
+// past it; bytes come out in order whatever the sizes of pushes and pops,
+// a pop of more than 1 MiB included.
+TEST(AudioBufferPacked, OrderKeptAcrossRefillsAndGrowth) {
+    audio_format_ptr mono = audio_format::create(48000, DT_SAMPLE_FMT_U8, 1, 4);
+    audio_buffer_ptr fifo = audio_buffer::create(audio_buffer::same_format, mono.get());
+    std::deque<uint8_t> expected;
+    uint8_t next = 0;
+    const size_t pushes[] = {100, 7, 300, 1, 64, 2 * 1024 * 1024, 5, 250};
+    const int pops[] = {60, 200, 3, 90, 500, 1024 * 1024 + 17, 2 * 1024 * 1024, 40};
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < sizeof pushes / sizeof pushes[0]; ++i) {
+            const std::vector<uint8_t> bytes = counted_block::make(pushes[i], next);
+            next = static_cast<uint8_t>(next + pushes[i]);
+            fifo->push_back_raw(bytes.data(), bytes.size());
+            expected.insert(expected.end(), bytes.begin(), bytes.end());
+
+            const audio_data_ptr popped = fifo->pop_front(pops[i]);
+            const size_t k = std::min(expected.size(), static_cast<size_t>(pops[i]));
+            ASSERT_EQ(bytes_of(*popped), std::vector<uint8_t>(expected.begin(), expected.begin() + k));
+            expected.erase(expected.begin(), expected.begin() + k);
+            ASSERT_EQ(fifo->get_samples_count(), static_cast<int>(expected.size()));
+        }
+    }
 }
 
 }  // namespace
