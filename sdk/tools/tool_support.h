@@ -64,13 +64,17 @@ public:
         return [this](State state, double value) {
             std::lock_guard<std::mutex> lock(mutex_);
             print_report(state, value);
-            if (state == State::Paused)
+            // The waiters wait for a pause or the end only: waking them at
+            // every progress report would take the core from the job for nothing.
+            if (state == State::Paused) {
                 paused_ = true;
+                changed_.notify_all();
+            }
             if (is_end(state)) {
                 end_ = state;
                 ended_ = true;
+                changed_.notify_all();
             }
-            changed_.notify_all();
         };
     }
 

@@ -83,6 +83,11 @@ media_packet_ptr av_media_splitter_impl::read_packet() {
         BOOST_THROW_EXCEPTION(errors::invalid_operation());
     bool end = false;
     AVPacketPtr packet = details::dt_av_read_frame(context_.get(), end);
+    // Packets read while the streams were probed come out whatever is
+    // discarded since.
+    while (packet && packet->stream_index >= 0 && static_cast<unsigned>(packet->stream_index) < context_->nb_streams &&
+           context_->streams[packet->stream_index]->discard == AVDISCARD_ALL)
+        packet = details::dt_av_read_frame(context_.get(), end);
     eof_ = end;
     if (!packet)
         return media_packet_ptr();
@@ -114,6 +119,15 @@ stream_info_ptr av_media_splitter_impl::get_stream_info(unsigned index) const {
 
 bool av_media_splitter_impl::is_eof() const {
     return eof_;
+}
+
+void av_media_splitter_impl::read_only(unsigned index) {
+    if (!context_)
+        BOOST_THROW_EXCEPTION(errors::invalid_operation());
+    if (index >= context_->nb_streams)
+        BOOST_THROW_EXCEPTION(errors::invalid_argument());
+    for (unsigned i = 0; i < context_->nb_streams; ++i)
+        context_->streams[i]->discard = i == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
 }
 
 }  // namespace media

@@ -26,6 +26,7 @@ public:
     file_info_general_ptr get_file_info() const override;
     stream_info_ptr get_stream_info(unsigned index) const override;
     bool is_eof() const override;
+    void read_only(unsigned index) override;
 
 private:
     void describe();

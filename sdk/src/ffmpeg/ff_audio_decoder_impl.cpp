@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <boost/make_shared.hpp>
@@ -184,15 +185,30 @@ void ff_audio_decoder_impl::append_frame(const AVFrame* frame) {
     // Planes travel one after another, without padding.
     const size_t line = static_cast<size_t>(count) * static_cast<size_t>(audio_sample_format_bytes(format));
     const size_t total = line * static_cast<size_t>(channels);
+    const bool planar = audio_sample_format_planar(format);
+    const bool fits = frame_fits(frame, output_format_.get());
+    // Most packets give one frame in the output format: it becomes the
+    // packet's block at once, without going through the FIFO.
+    if (fits && !single_ && samples_->get_samples_count() == 0) {
+        std::unique_ptr<uint8_t[]> buffer(audio_data_common::alloc_buffer(total));
+        for (int c = 0; c < (planar ? channels : 1); ++c)
+            std::memcpy(buffer.get() + c * line, frame->extended_data[c], planar ? line : total);
+        single_ = boost::make_shared<audio_data_common>(output_format_.get(), buffer.get(), total,
+                                                        audio_data_common::adopt);
+        buffer.release();
+        return;
+    }
+    settle_single();
+
     const uint8_t* bytes = frame->extended_data[0];
-    if (audio_sample_format_planar(format)) {
+    if (planar) {
         uint8_t* joined = scratch_.get_buffer(total);
         for (int c = 0; c < channels; ++c)
             std::memcpy(joined + c * line, frame->extended_data[c], line);
         bytes = joined;
     }
 
-    if (frame_fits(frame, output_format_.get())) {
+    if (fits) {
         samples_->push_back_raw(bytes, total);
         return;
     }
@@ -216,7 +232,16 @@ void ff_audio_decoder_impl::append_frame(const AVFrame* frame) {
         samples_->push_back(converted.get());
 }
 
+void ff_audio_decoder_impl::settle_single() {
+    if (!single_)
+        return;
+    const audio_data_ptr block = std::move(single_);
+    single_.reset();
+    samples_->push_back(block.get());
+}
+
 void ff_audio_decoder_impl::end_conversion() {
+    settle_single();
     if (converter_) {
         converter_->flush();
         audio_data_ptr rest = converter_->pop_front(converter_->get_samples_count());
@@ -227,7 +252,15 @@ void ff_audio_decoder_impl::end_conversion() {
     converter_input_.reset();
 }
 
-audio_data_ptr ff_audio_decoder_impl::take_samples() { return samples_->pop_front(samples_->get_samples_count()); }
+audio_data_ptr ff_audio_decoder_impl::take_samples() {
+    // The FIFO is empty while a single block waits.
+    if (single_) {
+        audio_data_ptr block = std::move(single_);
+        single_.reset();
+        return block;
+    }
+    return samples_->pop_front(samples_->get_samples_count());
+}
 
 audio_data_ptr ff_audio_decoder_impl::decode(media_packet_ptr packet) {
     if (!packet || !load_packet(*packet))

@@ -43,12 +43,17 @@ private:
     // Moves what the converter still holds to the samples and drops the
     // converter.
     void end_conversion();
+    // Moves a waiting single block into the FIFO, before anything else goes in.
+    void settle_single();
     audio_data_ptr take_samples();
     audio_data_timed_ptr timed(audio_data_ptr block);
 
     AVCodecContextPtr context_;
     audio_format_ptr output_format_;
     audio_buffer_ptr samples_;
+    // The packet's block when its one frame needed no conversion; set only
+    // while samples_ is empty.
+    audio_data_ptr single_;
     double position_ = 0;
     utils::fixed_memory_buffer scratch_;
     audio_decoder_additional_info_ptr additional_info_;

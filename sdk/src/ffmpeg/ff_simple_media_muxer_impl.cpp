@@ -168,17 +168,25 @@ void ff_simple_media_muxer_impl::write_packet(media_packet_ptr packet, int strea
         BOOST_THROW_EXCEPTION(errors::invalid_pointer());
 
     const boost::shared_ptr<AVPacket> copy = ffcompat::make_packet();
-    const int made = av_new_packet(copy.get(), size);
-    if (made < 0)
-        BOOST_THROW_EXCEPTION(media_muxer::error("failed")
-                              << boost::errinfo_errno(-made) << boost::errinfo_api_function("av_new_packet"));
-    if (size > 0)
-        std::memcpy(copy->data, packet->get_data(), size);
-    // An encoder's packet carries side data the muxer needs, such as the
-    // encoder delay and padding that an MP3 header records.
-    if (const ff_media_packet* encoded = dynamic_cast<const ff_media_packet*>(packet.get())) {
-        if (encoded->get_av_packet()) {
-            const int copied = av_packet_copy_props(copy.get(), encoded->get_av_packet().get());
+    // An encoder's or demuxer's packet carries side data the muxer needs, such
+    // as the encoder delay and padding that an MP3 header records; its bytes
+    // are shared when they are counted references, else copied.
+    const ff_media_packet* wrapped = dynamic_cast<const ff_media_packet*>(packet.get());
+    const AVPacket* source = wrapped ? wrapped->get_av_packet().get() : nullptr;
+    if (source && source->buf && source->data == packet->get_data() && source->size == size) {
+        const int referenced = av_packet_ref(copy.get(), source);
+        if (referenced < 0)
+            BOOST_THROW_EXCEPTION(media_muxer::error("failed") << boost::errinfo_errno(-referenced)
+                                                              << boost::errinfo_api_function("av_packet_ref"));
+    } else {
+        const int made = av_new_packet(copy.get(), size);
+        if (made < 0)
+            BOOST_THROW_EXCEPTION(media_muxer::error("failed")
+                                  << boost::errinfo_errno(-made) << boost::errinfo_api_function("av_new_packet"));
+        if (size > 0)
+            std::memcpy(copy->data, packet->get_data(), size);
+        if (source) {
+            const int copied = av_packet_copy_props(copy.get(), source);
             if (copied < 0)
                 BOOST_THROW_EXCEPTION(media_muxer::error("failed") << boost::errinfo_errno(-copied)
                                                                   << boost::errinfo_api_function("av_packet_copy_props"));

@@ -145,6 +145,8 @@ int ff_swresample_impl::convert(const uint8_t* const* input, int count) {
 
 audio_data_ptr ff_swresample_impl::pop_front(int n) { return output_->pop_front(n); }
 
+int ff_swresample_impl::pop_front_into(uint8_t* const* planes, int n) { return output_->pop_front_into(planes, n); }
+
 void ff_swresample_impl::push_back_raw(const uint8_t* data, size_t size) { output_->push_back_raw(data, size); }
 
 audio_format_ptr ff_swresample_impl::get_output_audio_format() const { return output_->get_output_audio_format(); }

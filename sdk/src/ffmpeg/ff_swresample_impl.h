@@ -21,6 +21,7 @@ public:
     // samples of it); null flushes.
     void push_back(const audio_data* block) override;
     audio_data_ptr pop_front(int n) override;
+    int pop_front_into(uint8_t* const* planes, int n) override;
     // Taken as already converted: appended to the output untouched.
     void push_back_raw(const uint8_t* data, size_t size) override;
     audio_format_ptr get_output_audio_format() const override;

@@ -205,6 +205,7 @@ ffmpeg_audio_encoder::~ffmpeg_audio_encoder() {
     codec_format_.reset();
     converter_.reset();
     packets_.clear();
+    spare_packet_.reset();
     context_.reset();
 }
 
@@ -238,23 +239,10 @@ bool ffmpeg_audio_encoder::encode_frame(bool last) {
         return false;
     const int n = frame_size != 0 ? std::min(frame_size, available) : available;
 
-    const audio_data_ptr block = converter_->pop_front(n);
-    const int channels = context_->ch_layout.nb_channels;
-    const int expected = av_samples_get_buffer_size(nullptr, channels, n, context_->sample_fmt, 1);
-    if (std::max(expected, 0) != block->get_raw_size())
-        BOOST_THROW_EXCEPTION(errors::unexpected());
-
     AVFrame* frame = writable_frame(n);
-    // Our blocks keep their planes back to back; the frame's planes are
-    // separate (and aligned) buffers.
-    const uint8_t* raw = block->get_raw_data();
-    if (av_sample_fmt_is_planar(context_->sample_fmt)) {
-        const size_t line = static_cast<size_t>(block->get_raw_size()) / static_cast<size_t>(channels);
-        for (int c = 0; c < channels; ++c)
-            std::memcpy(frame->extended_data[c], raw + c * line, line);
-    } else {
-        std::memcpy(frame->data[0], raw, static_cast<size_t>(block->get_raw_size()));
-    }
+    // Straight from the converter's FIFO into the frame's planes.
+    if (converter_->pop_front_into(frame->extended_data, n) != n)
+        BOOST_THROW_EXCEPTION(errors::unexpected());
     frame->pts = next_pts_;
     next_pts_ += n;
 
@@ -303,15 +291,19 @@ void ffmpeg_audio_encoder::encode(const AVFrame* frame, bool draining) {
                               << boost::errinfo_errno(-error) << boost::errinfo_api_function("avcodec_send_frame"));
     const dt_rational_t time_base{context_->time_base.num, context_->time_base.den};
     for (;;) {
-        const AVPacketPtr packet = ffcompat::make_packet();
-        const ffcompat::codec_result received = ffcompat::receive_packet(context_.get(), packet.get(), error);
+        // Most calls find no packet ready: one is made only to replace the
+        // last one handed out.
+        if (!spare_packet_)
+            spare_packet_ = ffcompat::make_packet();
+        const ffcompat::codec_result received = ffcompat::receive_packet(context_.get(), spare_packet_.get(), error);
         if (received == ffcompat::codec_result::again || received == ffcompat::codec_result::end)
             return;
         if (received == ffcompat::codec_result::failed)
             BOOST_THROW_EXCEPTION(audio_encoder_queue::error("failed")
                                   << boost::errinfo_errno(-error)
                                   << boost::errinfo_api_function("avcodec_receive_packet"));
-        packets_.push_back(boost::make_shared<ff_media_packet>(packet, DT_MEDIA_TYPE_AUDIO, time_base));
+        packets_.push_back(boost::make_shared<ff_media_packet>(spare_packet_, DT_MEDIA_TYPE_AUDIO, time_base));
+        spare_packet_.reset();
     }
 }
 

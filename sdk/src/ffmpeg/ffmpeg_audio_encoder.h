@@ -20,6 +20,7 @@
 
 struct AVCodec;
 struct AVFrame;
+struct AVPacket;
 
 namespace quillmark {
 namespace media {
@@ -60,6 +61,8 @@ private:
 
     AVCodecContextPtr context_;
     std::deque<media_packet_ptr> packets_;
+    // Where the next packet is received; empty once handed out.
+    boost::shared_ptr<AVPacket> spare_packet_;
     audio_convert_ptr converter_;
     int64_t next_pts_ = 0;
     boost::shared_ptr<AVFrame> frame_;

@@ -38,6 +38,10 @@ public:
         virtual void push_back(const audio_data* block) = 0;
         // Never null; fewer than n samples when fewer are waiting.
         virtual audio_data_ptr pop_front(int n) = 0;
+        // As pop_front, into the caller's buffers: one per channel for a
+        // planar format, one for a packed format, each with room for n
+        // samples. Returns the samples moved. This one goes through a block.
+        virtual int pop_front_into(uint8_t* const* planes, int n);
         virtual void push_back_raw(const uint8_t* data, size_t size) = 0;
         virtual audio_format_ptr get_output_audio_format() const = 0;
         // Samples per channel waiting.
@@ -51,6 +55,7 @@ public:
 
     void push_back(const audio_data* block) { impl_->push_back(block); }
     audio_data_ptr pop_front(int n) { return impl_->pop_front(n); }
+    int pop_front_into(uint8_t* const* planes, int n) { return impl_->pop_front_into(planes, n); }
     void push_back_raw(const uint8_t* data, size_t size) { impl_->push_back_raw(data, size); }
     audio_format_ptr get_output_audio_format() const { return impl_->get_output_audio_format(); }
     int get_samples_count() const { return impl_->get_samples_count(); }

@@ -55,6 +55,15 @@ audio_data_ptr audio_buffer_planar_impl::pop_front(int n) {
     return block;
 }
 
+int audio_buffer_planar_impl::pop_front_into(uint8_t* const* planes, int n) {
+    const uint64_t k = std::min(samples_, static_cast<uint64_t>(std::max(n, 0)));
+    const size_t line = static_cast<size_t>(k) * bytes_per_sample();
+    for (int c = 0; c < format_->get_channels_count(); ++c)
+        planes_[c].take(planes[c], line);
+    samples_ -= k;
+    return static_cast<int>(k);
+}
+
 void audio_buffer_planar_impl::push_back_raw(const uint8_t* data, size_t size) {
     if (!data || size == 0)
         return;

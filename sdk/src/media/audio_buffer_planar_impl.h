@@ -24,6 +24,7 @@ public:
     void push_back(const audio_data* block) override;
     // A negative n takes every sample.
     audio_data_ptr pop_front(int n) override;
+    int pop_front_into(uint8_t* const* planes, int n) override;
     void push_back_raw(const uint8_t* data, size_t size) override;
     audio_format_ptr get_output_audio_format() const override { return format_; }
     int get_samples_count() const override { return static_cast<int>(samples_); }

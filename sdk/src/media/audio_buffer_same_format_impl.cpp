@@ -1,5 +1,6 @@
 #include "media/audio_buffer_same_format_impl.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <boost/make_shared.hpp>
@@ -48,6 +49,16 @@ audio_data_ptr audio_buffer_same_format_impl::pop_front(int n) {
         boost::make_shared<audio_data_common>(format_.get(), buffer.get(), copied, audio_data_common::adopt);
     buffer.release();
     return block;
+}
+
+int audio_buffer_same_format_impl::pop_front_into(uint8_t* const* planes, int n) {
+    const uint64_t align = static_cast<uint64_t>(format_->get_sample_align());
+    const int k = std::min(std::max(n, 0), get_samples_count());
+    if (k == 0)
+        return 0;
+    // Whole samples only: a partial one stays for the rest of its bytes.
+    bytes_.take(planes[0], static_cast<size_t>(static_cast<uint64_t>(k) * align));
+    return k;
 }
 
 void audio_buffer_same_format_impl::push_back_raw(const uint8_t* data, size_t size) {

@@ -20,6 +20,7 @@ public:
     // ignored.
     void push_back(const audio_data* block) override;
     audio_data_ptr pop_front(int n) override;
+    int pop_front_into(uint8_t* const* planes, int n) override;
     // The bytes are taken as they are; a partial sample waits for the rest.
     void push_back_raw(const uint8_t* data, size_t size) override;
     audio_format_ptr get_output_audio_format() const override { return format_; }

@@ -27,6 +27,9 @@ audio_track_file::audio_track_file(const std::string& path, const audio_format* 
         }
         if (!stream)
             throw error("no audio");
+        // The other streams' packets (a video's, mostly) would be read only
+        // to be dropped.
+        splitter_->read_only(static_cast<unsigned>(stream_index_));
         make_decoder();
         output_format_ = output_format ? output_format->clone() : decoder_->get_output_format()->clone();
         converter_ = audio_convert_utils::create_resample_convert(output_format_.get(), decoder_format_.get());

@@ -30,6 +30,7 @@ public:
         virtual file_info_general_ptr get_file_info() const = 0;
         virtual stream_info_ptr get_stream_info(unsigned index) const = 0;
         virtual bool is_eof() const = 0;
+        virtual void read_only(unsigned index) = 0;
     };
 
     virtual ~media_splitter() = 0;
@@ -47,6 +48,10 @@ public:
     // index at or past the stream count.
     stream_info_ptr get_stream_info(unsigned index) const { return impl_->get_stream_info(index); }
     bool is_eof() const { return impl_->is_eof(); }
+    // From now on only the stream at `index` gives packets: the others' are
+    // skipped in the container, their bytes not read where it can tell
+    // where they lie. Seeks then go by that stream's own packets.
+    void read_only(unsigned index) { impl_->read_only(index); }
 
 protected:
     // Takes ownership of `impl`.

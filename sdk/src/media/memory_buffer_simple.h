@@ -1,10 +1,10 @@
 #pragma once
-// The byte queue under the sample FIFOs: each push is copied into a chunk of
-// its own, and taking copies from the oldest chunks forward.
+// The byte queue under the sample FIFOs: one buffer, taken from the front and
+// filled at the back, so that a steady flow of pushes and takes allocates
+// nothing once the buffer has grown to the flow's size.
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 
 namespace quillmark {
 namespace details {
@@ -16,7 +16,8 @@ public:
     memory_buffer_simple& operator=(const memory_buffer_simple&) = delete;
     ~memory_buffer_simple();
 
-    // Copies n bytes into a new chunk; nothing for n = 0. Throws std::bad_alloc.
+    // Copies n bytes to the back; nothing for n = 0. Throws std::bad_alloc,
+    // leaving the queue as it was.
     void push(const uint8_t* data, size_t n);
     // Copies up to n bytes into `out` and drops them from the queue; returns
     // how many were copied.
@@ -24,14 +25,14 @@ public:
     size_t size() const { return size_; }
 
 private:
-    struct chunk {
-        uint8_t* base;        // the malloc block
-        const uint8_t* read;  // first byte not yet taken
-        size_t remaining;
-    };
+    // Makes room for n more bytes after the last one.
+    void make_room(size_t n);
+    void release();
 
+    uint8_t* buffer_ = nullptr;  // the malloc block
+    size_t capacity_ = 0;
+    size_t head_ = 0;  // first byte not yet taken
     size_t size_ = 0;
-    std::list<chunk> chunks_;
 };
 
 }  // namespace details

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -177,6 +179,83 @@ TEST(AudioBufferPlanar, RefusesBlocksOfAnotherSize) {
     const std::vector<uint8_t> bytes = counted_block::make(16, 0);
     fifo->push_back_raw(bytes.data(), bytes.size());
     EXPECT_EQ(fifo->get_samples_count(), 2);
+}
+
+// Popping into the caller's planes gives what pop_front gives, across pushed
+// blocks and for a short last pop; the packed FIFO keeps a partial sample back.
+TEST(AudioBufferPopInto, SameSamplesAsABlock) {
+    struct Case {
+        dt_sample_format_t format;
+        int channels;
+    };
+    for (const Case& c : {Case{DT_SAMPLE_FMT_S16, 2}, Case{DT_SAMPLE_FMT_FLTP, 2}, Case{DT_SAMPLE_FMT_S16P, 3}}) {
+        SCOPED_TRACE(c.channels);
+        audio_format_ptr format = audio_format::create(48000, c.format, c.channels, c.channels == 2 ? 3 : 7);
+        const bool planar = audio_sample_format_planar(c.format);
+        const size_t sample = static_cast<size_t>(audio_sample_format_bytes(c.format));
+        audio_buffer_ptr by_block = audio_buffer::create(audio_buffer::same_format, format.get());
+        audio_buffer_ptr by_planes = audio_buffer::create(audio_buffer::same_format, format.get());
+        for (int samples : {5, 9}) {
+            counted_block pushed(format.get(), samples * sample * c.channels, static_cast<uint8_t>(samples * 16));
+            by_block->push_back(&pushed.block);
+            by_planes->push_back(&pushed.block);
+        }
+        for (int n : {4, 6, 7}) {  // the last finds 4 samples
+            const audio_data_ptr block = by_block->pop_front(n);
+            std::vector<std::vector<uint8_t>> planes(c.channels, std::vector<uint8_t>(n * sample * c.channels, 0));
+            std::vector<uint8_t*> pointers;
+            for (std::vector<uint8_t>& plane : planes)
+                pointers.push_back(plane.data());
+            const int moved = by_planes->pop_front_into(pointers.data(), n);
+            ASSERT_EQ(moved, block->get_samples_count());
+            const size_t line = moved * sample * (planar ? 1 : c.channels);
+            std::vector<uint8_t> joined;
+            for (int p = 0; p < (planar ? c.channels : 1); ++p)
+                joined.insert(joined.end(), planes[p].begin(), planes[p].begin() + line);
+            EXPECT_EQ(joined, bytes_of(*block));
+        }
+        EXPECT_EQ(by_planes->get_samples_count(), 0);
+    }
+
+    audio_format_ptr s16 = audio_format::create(48000, DT_SAMPLE_FMT_S16, 2, 3);
+    audio_buffer_ptr fifo = audio_buffer::create(audio_buffer::same_format, s16.get());
+    const std::vector<uint8_t> raw = counted_block::make(10, 0);  // two samples and half of one
+    fifo->push_back_raw(raw.data(), raw.size());
+    std::vector<uint8_t> out(12, 0xff);
+    uint8_t* plane = out.data();
+    EXPECT_EQ(fifo->pop_front_into(&plane, 3), 2);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 8), std::vector<uint8_t>(raw.begin(), raw.begin() + 8));
+    EXPECT_EQ(out[8], 0xff);
+    const std::vector<uint8_t> rest = counted_block::make(2, 10);
+    fifo->push_back_raw(rest.data(), rest.size());
+    EXPECT_EQ(fifo->pop_front_into(&plane, 3), 1);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 4), counted_block::make(4, 8));
+}
+
+// The packed FIFO's byte queue refills the room its takes leave and grows
+// past it; bytes come out in order whatever the sizes of pushes and pops,
+// a pop of more than 1 MiB included.
+TEST(AudioBufferPacked, OrderKeptAcrossRefillsAndGrowth) {
+    audio_format_ptr mono = audio_format::create(48000, DT_SAMPLE_FMT_U8, 1, 4);
+    audio_buffer_ptr fifo = audio_buffer::create(audio_buffer::same_format, mono.get());
+    std::deque<uint8_t> expected;
+    uint8_t next = 0;
+    const size_t pushes[] = {100, 7, 300, 1, 64, 2 * 1024 * 1024, 5, 250};
+    const int pops[] = {60, 200, 3, 90, 500, 1024 * 1024 + 17, 2 * 1024 * 1024, 40};
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < sizeof pushes / sizeof pushes[0]; ++i) {
+            const std::vector<uint8_t> bytes = counted_block::make(pushes[i], next);
+            next = static_cast<uint8_t>(next + pushes[i]);
+            fifo->push_back_raw(bytes.data(), bytes.size());
+            expected.insert(expected.end(), bytes.begin(), bytes.end());
+
+            const audio_data_ptr popped = fifo->pop_front(pops[i]);
+            const size_t k = std::min(expected.size(), static_cast<size_t>(pops[i]));
+            ASSERT_EQ(bytes_of(*popped), std::vector<uint8_t>(expected.begin(), expected.begin() + k));
+            expected.erase(expected.begin(), expected.begin() + k);
+            ASSERT_EQ(fifo->get_samples_count(), static_cast<int>(expected.size()));
+        }
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -527,6 +528,28 @@ TEST(MediaSplitterRead, StreamsThatAppearLaterAreUnknown) {
     }
     EXPECT_EQ(206, packets);
     EXPECT_EQ(2u, context->nb_streams);
+}
+
+// Reading one stream only gives exactly its packets, as a full read has them,
+// in containers that index their packets and in ones that do not.
+TEST(MediaSplitterRead, OneStreamOnlyGivesItsOwnPackets) {
+    for (const char* file : {"h264_aac.mp4", "h264_vorbis.mkv", "h264_aac.flv"}) {
+        SCOPED_TRACE(file);
+        const auto all = media_splitter_creator::create(fixture(file).c_str());
+        const unsigned count = all->get_file_info()->get_streams_count();
+        ASSERT_EQ(2u, count);
+        const std::vector<packet_record> every = read_all(*all);
+        for (unsigned kept = 0; kept < count; ++kept) {
+            std::vector<packet_record> expected;
+            std::copy_if(every.begin(), every.end(), std::back_inserter(expected),
+                         [kept](const packet_record& r) { return r.stream == static_cast<int>(kept); });
+            ASSERT_FALSE(expected.empty());
+            const auto one = media_splitter_creator::create(fixture(file).c_str());
+            one->read_only(kept);
+            EXPECT_TRUE(read_all(*one) == expected);
+        }
+        EXPECT_THROW(all->read_only(count), errors::invalid_argument);
+    }
 }
 
 TEST(MediaSplitterStreams, IndexPastTheLastIsInvalid) {
