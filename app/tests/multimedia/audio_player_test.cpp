@@ -229,9 +229,17 @@ private slots:
         QSignalSpy completions(&player, &AudioPlayer::completed);
         player.play();
         QVERIFY(completions.wait(patience));
-        // Half a second more covers the output's latency.
+        // Half a second more covers the output's latency; on a crowded
+        // machine the sound server may still be draining it, so the
+        // recording goes on, a quarter of a second at a time, until its last
+        // quarter second is silent (or five seconds have passed).
         QVERIFY(m_recorder->waitForMoreFrames(framesPerSecond / 2));
-        const std::vector<float> samples = m_recorder->samples(mark);
+        std::vector<float> samples = m_recorder->samples(mark);
+        for (int more = 0; more < 20 && multimediatest::peak(samples, samples.size() - framesPerSecond / 4 * 2) >= 0.001f;
+             ++more) {
+            QVERIFY(m_recorder->waitForMoreFrames(framesPerSecond / 4));
+            samples = m_recorder->samples(mark);
+        }
 
         const double peak = multimediatest::peak(samples);
         QVERIFY2(std::fabs(peak - amplitude) < 0.02, qPrintable(QString::number(peak)));
