@@ -65,7 +65,7 @@ TestCase {
     function test_primerOutOfSightThenGone() {
         var center = createTemporaryObject(cornerComponent, testCase).center
         var primer = findChild(center, "primer")
-        verify(primer.item !== null)
+        tryVerify(function() { return primer.item !== null })
         compare(findChild(primer.item, "title").text.substring(0, 3), "ABC")
         var place = primer.item.mapToItem(null, 0, 0)
         verify(place.x + primer.item.width < 0, place.x)

@@ -35,6 +35,8 @@ Item {
 
             width: parent.width
             rotation: 180
+            // Made beside the window's start, not before it shows.
+            asynchronous: true
             active: root.delegate !== null && !primerTime.done
             sourceComponent: root.delegate
             onLoaded: {
