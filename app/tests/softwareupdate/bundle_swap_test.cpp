@@ -88,9 +88,16 @@ int run(const QString& user, const QString& home, const QStringList& arguments, 
         process.waitForFinished(60000);
         return -1;
     }
+    const QByteArray said = process.readAll();
     if (output)
-        *output = process.readAll();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        *output = said;
+    if (process.exitStatus() != QProcess::NormalExit) {
+        // Says why, should it ever happen: a sanitizer's report, say.
+        qWarning("%s ended abnormally (code %d):\n%s", qPrintable(arguments.join(' ')), process.exitCode(),
+                 said.constData());
+        return -1;
+    }
+    return process.exitCode();
 }
 
 // Another user's loop over the folder `folder`: its entries "entry" and
