@@ -9,7 +9,7 @@
 set(QM_BUNDLE_INSTALL_DIR lib/audrel)
 
 install(TARGETS audrel RUNTIME DESTINATION ${QM_BUNDLE_INSTALL_DIR}/bin)
-install(TARGETS crashpad_handler RUNTIME DESTINATION ${QM_BUNDLE_INSTALL_DIR}/Helpers)
+install(TARGETS crashpad_handler picture-decoder RUNTIME DESTINATION ${QM_BUNDLE_INSTALL_DIR}/Helpers)
 # Resources/ holds the terms and, once built, translation/.
 install(DIRECTORY ${QM_BUNDLE_DIR}/Resources ${QM_BUNDLE_DIR}/PlugIns DESTINATION ${QM_BUNDLE_INSTALL_DIR})
 install(CODE "

@@ -15,16 +15,16 @@
 #include "base/web_link.h"
 #include "core/make_shared_helper.h"
 #include "feedback/ad_throttle.h"
-#include "feedback/bounded_picture.h"
+#include "feedback/network_fetch.h"
 #include "feedback/run_logger.h"
-#include "http/http_downloader_helper.h"
 
 namespace Feedback {
 
 namespace {
 
 // The outcome of one banner download; a null banner when the bytes were no
-// picture the panel could show, or unless `ok`.
+// picture the panel could show, or unless `ok`. Decoded and fitted on the
+// pool: the GUI thread only makes the pixmap.
 struct InternalAd {
     bool ok = false;
     std::shared_ptr<quillmark::advertisement::instance> ad;
@@ -42,21 +42,24 @@ QString bannerUrlOf(const quillmark::advertisement::instance& instance) {
     return QString::fromStdString(instance.banner_url());
 }
 
-InternalAd getAd(const quillmark::http::HttpApplicationContext& context,
-                 std::shared_ptr<quillmark::advertisement::instance> instance) {
+// The largest a banner is drawn. The panel at the foot of the window shows a
+// banner at its size in pixels, on any screen: a larger picture is scaled
+// down into this box and only that is kept.
+const QSize bannerBox(468, 120);
+
+InternalAd getAd(const std::shared_ptr<NetworkFetch>& fetch,
+                 std::shared_ptr<quillmark::advertisement::instance> instance, const QSize& box) {
     InternalAd result;
     result.ad = std::move(instance);
     try {
         // An ad without a banner is never shown.
         if (!result.ad || !Base::isWebLink(bannerUrlOf(*result.ad)))
             return result;
-        quillmark::http::HttpDownloaderHelper downloader(context);
-        if (!downloader.DownloadPage(result.ad->banner_url(), false))
+        if (!fetch->download(result.ad->banner_url()))
             return result;
-        // Decoded here, on the pool, within the bounds of bounded_picture.h.
-        const std::string& bytes = downloader.GetContent();
-        result.banner = readBoundedPicture(bytes.data(), qsizetype(bytes.size()));
-        result.ok = true;
+        result.banner = fetch->decode(box);
+        // A fetch cut short by the quit or its deadline is no answer of the server's.
+        result.ok = !fetch->cancelled();
     } catch (...) {
         Base::Log::info(QStringLiteral("Feedback"), QStringLiteral("getAd error - exception handled during loading"));
     }
@@ -145,8 +148,10 @@ void Advertisement::retreiveIgnoringRestrictions(QString context) {
     }
     auto* watcher = new QFutureWatcher<InternalAd>(this);
     connect(watcher, &QFutureWatcher<InternalAd>::finished, this, &Advertisement::internalRetreived);
+    auto fetch = std::make_shared<NetworkFetch>(m_context);
+    watchFetch(watcher, fetch);
     watcher->setFuture(
-        QtConcurrent::run(QThreadPool::globalInstance(), getAd, std::cref(m_context), std::move(instance)));
+        QtConcurrent::run(QThreadPool::globalInstance(), getAd, fetch, std::move(instance), bannerBox));
 }
 
 void Advertisement::internalRetreived() {

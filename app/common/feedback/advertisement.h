@@ -6,8 +6,8 @@
 //
 // Made by initialize() and reached through instance(); GUI thread. Banners are
 // downloaded and decoded on Qt's global thread pool once per banner address
-// and kept for the life of the service; a picture that bounded_picture.h
-// refuses is kept as a null banner. A failed feed leaves the service without
+// and kept for the life of the service (network_fetch.h); a picture that is
+// refused is kept as a null banner. A failed feed leaves the service without
 // ads for the run.
 
 #include <functional>

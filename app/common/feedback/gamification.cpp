@@ -16,10 +16,10 @@
 #include "base/log.h"
 #include "base/web_link.h"
 #include "core/make_shared_helper.h"
-#include "feedback/bounded_picture.h"
+#include "feedback/decoded_picture.h"
 #include "feedback/feed_document.h"
+#include "feedback/network_fetch.h"
 #include "feedback/url_params.h"
-#include "http/http_downloader_helper.h"
 
 namespace Feedback {
 
@@ -62,16 +62,15 @@ void writeCounter(const QString& id, int value) {
     QSettings().setValue(counterKey(id), value);
 }
 
-Achievements loadAchievements(quillmark::http::HttpApplicationContext& context, const QString& url) {
+Achievements loadAchievements(const std::shared_ptr<NetworkFetch>& fetch, const QString& url) {
     Achievements achievements;
     if (url.isEmpty())
         return achievements;
     try {
-        quillmark::http::HttpDownloaderHelper downloader(context);
-        if (!downloader.DownloadPage(url.toStdString(), false))
+        if (!fetch->download(url.toStdString()))
             return achievements;
         QDomDocument document;
-        const std::string& body = downloader.GetContent();
+        const std::string& body = fetch->content();
         if (body.size() > std::size_t(maxFeedBytes) ||
             !readFeedDocument(QString::fromUtf8(body.data(), int(body.size())), document).isEmpty())
             return achievements;
@@ -95,9 +94,10 @@ Achievements loadAchievements(quillmark::http::HttpApplicationContext& context, 
 }
 
 // The picture scaled to the logo's height at the screen's `ratio`; decoded
-// within the bounds of bounded_picture.h, null when refused or undecodable.
-QImage scaledLogo(const std::string& bytes, qreal ratio) {
-    QImage image = readBoundedPicture(bytes.data(), qsizetype(bytes.size()));
+// beside the program, which gives it back no taller than that height; null
+// when refused or undecodable.
+QImage scaledLogo(NetworkFetch& fetch, qreal ratio) {
+    QImage image = fetch.decode(QSize(maxPictureSide, int(ratio * logoHeight)));
     if (image.isNull())
         return image;
     // A picture too small for the screen's density is shown at its own size.
@@ -109,15 +109,13 @@ QImage scaledLogo(const std::string& bytes, qreal ratio) {
 
 // Pictures come only from web servers: a list that names a local file or
 // device gets no picture. Decoded here, so that the GUI thread only shows them.
-RawLogo loadLogo(quillmark::http::HttpApplicationContext& context, const QString& key, const QString& url,
-                 qreal ratio) {
+RawLogo loadLogo(const std::shared_ptr<NetworkFetch>& fetch, const QString& key, const QString& url, qreal ratio) {
     RawLogo logo{key, url, {}};
     if (!Base::isWebLink(url))
         return logo;
     try {
-        quillmark::http::HttpDownloaderHelper downloader(context);
-        if (downloader.DownloadPage(url.toStdString(), false))
-            logo.picture = scaledLogo(downloader.GetContent(), ratio);
+        if (fetch->download(url.toStdString()))
+            logo.picture = scaledLogo(*fetch, ratio);
     } catch (...) {
         Base::Log::info(QStringLiteral("Feedback"), QStringLiteral("loadLogo error - exception handled during loading"));
     }
@@ -137,7 +135,9 @@ Gamification::Gamification(quillmark::http::HttpApplicationContext& context, con
     : QObject(parent), m_context(context), m_pageUrl(pageUrl), m_timer(this) {
     auto* watcher = new QFutureWatcher<Achievements>(this);
     connect(watcher, &QFutureWatcher<Achievements>::finished, this, &Gamification::achievementsRetreived);
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), loadAchievements, std::ref(context), listUrl));
+    auto fetch = std::make_shared<NetworkFetch>(context);
+    watchFetch(watcher, fetch);
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), loadAchievements, fetch, listUrl));
     connect(&m_timer, &QTimer::timeout, this, &Gamification::unlockTimeout);
 }
 
@@ -207,8 +207,10 @@ void Gamification::unlock(const QString& key) {
         ratio = application->devicePixelRatio();
     auto* watcher = new QFutureWatcher<RawLogo>(this);
     connect(watcher, &QFutureWatcher<RawLogo>::finished, this, &Gamification::logoRetreived);
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), loadLogo, std::ref(m_context), key,
-                                         achievement->logo, ratio));
+    auto fetch = std::make_shared<NetworkFetch>(m_context);
+    watchFetch(watcher, fetch);
+    watcher->setFuture(
+        QtConcurrent::run(QThreadPool::globalInstance(), loadLogo, fetch, key, achievement->logo, ratio));
 }
 
 void Gamification::achievementsRetreived() {

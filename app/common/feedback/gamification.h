@@ -6,9 +6,10 @@
 // the page of everything earned so far.
 //
 // Made by initialize() and reached through instance(); GUI thread. The list
-// and the pictures are downloaded on Qt's global thread pool, where the
-// pictures are also decoded, within the bounds of bounded_picture.h; until the
-// list has arrived, counting only stores the counters.
+// and the pictures are downloaded on Qt's global thread pool and the pictures
+// decoded beside it (network_fetch.h), all of it cancelled when the
+// application quits; until the list has arrived, counting only stores the
+// counters.
 
 #include <functional>
 

@@ -1,10 +1,12 @@
 #include "feedback/advertisement.h"
+#include "feedback/network_fetch.h"
 
 #include <memory>
 
 #include <QEvent>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -14,6 +16,7 @@
 #include "png_bytes.h"
 #include "private_settings.h"
 #include "support/loopback_http_server.h"
+#include "trickling_http_server.h"
 
 using Feedback::Ad;
 using Feedback::Advertisement;
@@ -50,6 +53,7 @@ private slots:
         Advertisement::setClock([this] { return QDateTime::fromSecsSinceEpoch(m_second); });
 
         QVERIFY(Advertisement::instance() == nullptr);
+        Feedback::NetworkFetch::setDecoderProgram(QM_PICTURE_DECODER);
         m_context = std::make_unique<quillmark::http::HttpApplicationContext>(boost::function<void(boost::exception_ptr)>());
         m_server = std::make_unique<LoopbackHttpServer>();
         m_server->serve("/feed.xml", 200, feed());
@@ -60,6 +64,8 @@ private slots:
         m_server->serve("/banner.jpg", 200, pictureBytes(bannerSize, Qt::darkMagenta, "JPEG"));
         m_server->serve("/banner.gif", 200, gifBytes(bannerSize, Qt::darkMagenta));
         m_server->serve("/text.png", 200, "not a picture");
+        m_server->serve("/banner.bmp", 200, pictureBytes(bannerSize, Qt::darkMagenta, "BMP"));
+        m_server->serve("/banner.xpm", 200, pictureBytes(bannerSize, Qt::darkMagenta, "XPM"));
         const QByteArray huge = hugePng();
         QVERIFY(huge.size() > 0 && huge.size() < 2 << 20);
         m_server->serve("/huge.png", 200, huge);
@@ -67,6 +73,14 @@ private slots:
         m_server->serve("/huge.cur", 200, iconHolding(huge, IconKind::Cursor));
         m_server->serve("/small.ico", 200, iconHolding(pngBytes(bannerSize, Qt::darkMagenta), IconKind::Icon));
         m_server->serve("/wide.png", 200, pngBytes(QSize(4097, 1), Qt::darkMagenta));
+        m_server->serve("/bound.png", 200, greyPng(4096));
+        m_server->serve("/screen.gif", 200, gifWithScreen(12000));
+        const QByteArray chunks = pngWithTextChunks(pngBytes(bannerSize, Qt::darkMagenta));
+        QVERIFY(chunks.size() > 400000);
+        m_server->serve("/chunks.png", 200, chunks);
+        const QByteArray scans = jpegOfManyScans(100000);
+        QVERIFY(scans.size() > 1000000);
+        m_server->serve("/scans.jpg", 200, scans);
         m_server->serve("/deep.xml", 200, QByteArray("<ads>").repeated(30000));
         m_server->serve("/entities.xml", 200,
                         "<!DOCTYPE ads [<!ENTITY e \"" + QByteArray(100, 'e') + "\">]><ads>" +
@@ -133,41 +147,54 @@ private slots:
 
     // The first request downloads the banner; a second one for the same banner
     // is answered from the cache within the call, unless the download failed.
+    // Whatever the picture, decoding it costs the program (and the decoder
+    // beside it) no more than a picture within the bounds does.
     void banners_data() {
         QTest::addColumn<QString>("context");
         QTest::addColumn<QString>("bannerPath");  // empty: nothing downloaded
         QTest::addColumn<bool>("announced");
-        QTest::addColumn<bool>("nullBanner");
+        QTest::addColumn<QSize>("banner");  // invalid: a null banner
         QTest::addColumn<QString>("url");
 
-        QTest::newRow("picture") << "good" << "/banner.png" << true << false << "https://example.test/offer";
-        QTest::newRow("JPEG picture") << "jpeg" << "/banner.jpg" << true << false << "http://example.test/j";
-        QTest::newRow("GIF picture") << "gif" << "/banner.gif" << true << false << "http://example.test/g";
-        QTest::newRow("not a picture: null banner, cached")
-            << "text" << "/text.png" << true << true << "http://example.test/t";
-        // Declared sizes beyond what the panel shows are refused before decoding.
+        const QSize none;
+        QTest::newRow("picture") << "good" << "/banner.png" << true << bannerSize << "https://example.test/offer";
+        QTest::newRow("JPEG picture") << "jpeg" << "/banner.jpg" << true << bannerSize << "http://example.test/j";
+        QTest::newRow("GIF picture") << "gif" << "/banner.gif" << true << bannerSize << "http://example.test/g";
+        QTest::newRow("BMP picture") << "bmp" << "/banner.bmp" << true << bannerSize << "http://example.test/b";
+        QTest::newRow("XPM picture") << "xpm" << "/banner.xpm" << true << bannerSize << "http://example.test/x";
+        QTest::newRow("icon holding a small picture")
+            << "smallicon" << "/small.ico" << true << bannerSize << "http://example.test/si";
+        QTest::newRow("not a picture: null banner, cached") << "text" << "/text.png" << true << none
+                                                            << "http://example.test/t";
+        // Pictures larger than a banner is drawn are scaled down into its box.
+        QTest::newRow("4096 x 4096 picture, kept at 120 x 120")
+            << "bound" << "/bound.png" << true << QSize(120, 120) << "http://example.test/bo";
+        // Text chunks are left out, not inflated: the picture is shown.
+        QTest::newRow("PNG of 60 text chunks of 8 MiB each")
+            << "chunks" << "/chunks.png" << true << bannerSize << "http://example.test/ch";
+        // Sizes beyond the bounds are refused before decoding, wherever they are stated.
         QTest::newRow("20000 x 20000 picture: null banner, cached")
-            << "huge" << "/huge.png" << true << true << "http://example.test/h";
+            << "huge" << "/huge.png" << true << none << "http://example.test/h";
         QTest::newRow("4097 pixels wide: null banner, cached")
-            << "wide" << "/wide.png" << true << true << "http://example.test/w";
-        // A container's own header may declare 16 x 16 for any picture inside:
-        // only formats whose header gives the decoded size are read at all.
+            << "wide" << "/wide.png" << true << none << "http://example.test/w";
         QTest::newRow("icon holding a 20000 x 20000 picture: null banner, cached")
-            << "icon" << "/huge.ico" << true << true << "http://example.test/i";
+            << "icon" << "/huge.ico" << true << none << "http://example.test/i";
         QTest::newRow("cursor holding a 20000 x 20000 picture: null banner, cached")
-            << "cursor" << "/huge.cur" << true << true << "http://example.test/c";
-        QTest::newRow("icon holding a small picture: null banner, cached")
-            << "smallicon" << "/small.ico" << true << true << "http://example.test/si";
-        QTest::newRow("banner not found: nothing, not cached") << "missing" << "/missing.png" << false << false << "";
-        QTest::newRow("link of another scheme emptied") << "script" << "/banner.png" << true << false << "";
-        QTest::newRow("banner from a local file refused") << "local" << "" << false << false << "";
+            << "cursor" << "/huge.cur" << true << none << "http://example.test/c";
+        QTest::newRow("GIF screen of 12000 x 12000 around a 1 x 1 frame: null banner")
+            << "screen" << "/screen.gif" << true << none << "http://example.test/sc";
+        QTest::newRow("JPEG of 100,000 scans: null banner")
+            << "scans" << "/scans.jpg" << true << none << "http://example.test/js";
+        QTest::newRow("banner not found: nothing, not cached") << "missing" << "/missing.png" << false << none << "";
+        QTest::newRow("link of another scheme emptied") << "script" << "/banner.png" << true << bannerSize << "";
+        QTest::newRow("banner from a local file refused") << "local" << "" << false << none << "";
     }
 
     void banners() {
         QFETCH(QString, context);
         QFETCH(QString, bannerPath);
         QFETCH(bool, announced);
-        QFETCH(bool, nullBanner);
+        QFETCH(QSize, banner);
         QFETCH(QString, url);
         // Banners are cached for the life of the service: each row starts from a new one.
         QSharedPointer<Advertisement> service = freshService(m_server->url("/feed.xml"));
@@ -175,9 +202,12 @@ private slots:
         QSignalSpy spy(service.data(), &Advertisement::retreived);
 
         const long before = peakKilobytes();
+        const double processorBefore = processorSeconds();
         service->retreiveIgnoringRestrictions(context);
         settle();
         QVERIFY2(peakKilobytes() - before < 256 * 1024, qPrintable(QString::number(peakKilobytes() - before)));
+        QVERIFY2(peakChildKilobytes() < 256 * 1024, qPrintable(QString::number(peakChildKilobytes())));
+        QVERIFY2(processorSeconds() - processorBefore < 2, qPrintable(QString::number(processorSeconds() - processorBefore)));
         QCOMPARE(spy.count(), announced ? 1 : 0);
         if (announced) {
             const Ad ad = spy.takeFirst().at(0).value<Ad>();
@@ -185,9 +215,9 @@ private slots:
             QCOMPARE(ad.id, context + "-ad");
             QCOMPARE(ad.url, url);
             QCOMPARE(ad.text, QStringLiteral("Grüße ✓ %1").arg(context));
-            QCOMPARE(ad.banner.isNull(), nullBanner);
-            if (!nullBanner)
-                QCOMPARE(ad.banner.size(), bannerSize);
+            QCOMPARE(ad.banner.isNull(), !banner.isValid());
+            if (banner.isValid())
+                QCOMPARE(ad.banner.size(), banner);
         }
         const int expectedRequests = bannerPath.isEmpty() ? 0 : 1;
         QCOMPARE(bannerRequests(bannerPath), expectedRequests);
@@ -276,7 +306,75 @@ private slots:
         QCOMPARE(bannerRequests("/slow.png"), 1);
     }
 
+    // A download that takes minutes ends with its overall deadline: nothing is
+    // announced or cached, and the next request downloads again.
+    void deadline() {
+        qmtest::TricklingHttpServer trickling;
+        QSharedPointer<Advertisement> service = freshService(feedWith(trickling.url("/banner.png")));
+        QVERIFY(service);
+        QSignalSpy retreived(service.data(), &Advertisement::retreived);
+        Feedback::NetworkFetch::setDeadline(1000);
+        QElapsedTimer clock;
+        clock.start();
+        service->retreiveIgnoringRestrictions();
+        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 10000);
+        Feedback::NetworkFetch::setDeadline(30000);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(retreived.count(), 0);
+    }
+
+    // At the application's quit, a banner still downloading and a picture still
+    // being decoded are given up at once, so that nothing holds the quit.
+    void quitEndsFetches_data() {
+        QTest::addColumn<bool>("hungDecoder");
+        QTest::newRow("a server that sends a byte every half second") << false;
+        QTest::newRow("a decoder that never answers") << true;
+    }
+
+    void quitEndsFetches() {
+        QFETCH(bool, hungDecoder);
+        qmtest::TricklingHttpServer trickling;
+        QTemporaryDir folder;
+        const QString hung = folder.filePath("hung-decoder");
+        if (hungDecoder) {
+            QFile script(hung);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nexec sleep 600\n");
+            script.close();
+            QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+            Feedback::NetworkFetch::setDecoderProgram(hung);
+        }
+        QSharedPointer<Advertisement> service =
+            freshService(hungDecoder ? m_server->url("/feed.xml") : feedWith(trickling.url("/banner.png")));
+        QVERIFY(service);
+        QSignalSpy retreived(service.data(), &Advertisement::retreived);
+        service->retreiveIgnoringRestrictions(hungDecoder ? "good" : "");
+        // Quit once the download (or the decoder) has had a second to start.
+        QTest::qWait(1000);
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        const bool ended = QThreadPool::globalInstance()->waitForDone(3000);
+        Feedback::NetworkFetch::setDecoderProgram(QM_PICTURE_DECODER);
+        QVERIFY2(ended, qPrintable(QString::number(clock.elapsed())));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(retreived.count(), 0);
+    }
+
 private:
+    // The address of a feed of one ad for every context, with the banner at `bannerUrl`.
+    QString feedWith(const QString& bannerUrl) {
+        m_server->serve("/one-ad.xml", 200,
+                        QStringLiteral("<ads><group><application><context><ad id=\"one\" rate=\"1\">"
+                                       "<url>http://example.test/o</url><text>One</text><bannerurl>%1</bannerurl>"
+                                       "</ad></context></application></group></ads>")
+                            .arg(bannerUrl)
+                            .toUtf8());
+        return m_server->url("/one-ad.xml");
+    }
+
     QByteArray feed() const {
         // A context per case; the last one, without id, answers every other request.
         const QList<QStringList> rotations{
@@ -290,6 +388,12 @@ private:
             {"icon", "http://example.test/i", m_server->url("/huge.ico")},
             {"cursor", "http://example.test/c", m_server->url("/huge.cur")},
             {"smallicon", "http://example.test/si", m_server->url("/small.ico")},
+            {"bmp", "http://example.test/b", m_server->url("/banner.bmp")},
+            {"xpm", "http://example.test/x", m_server->url("/banner.xpm")},
+            {"bound", "http://example.test/bo", m_server->url("/bound.png")},
+            {"chunks", "http://example.test/ch", m_server->url("/chunks.png")},
+            {"screen", "http://example.test/sc", m_server->url("/screen.gif")},
+            {"scans", "http://example.test/js", m_server->url("/scans.jpg")},
             {"script", "JavaScript:alert(1)", m_server->url("/banner.png")},
             {"local", "http://example.test/l", "file:///dev/zero"},
             {"fresh", "http://example.test/f", m_server->url("/fresh.png")},

@@ -1,4 +1,5 @@
 #include "feedback/gamification.h"
+#include "feedback/network_fetch.h"
 
 #include <memory>
 
@@ -50,6 +51,7 @@ private slots:
         Gamification::setClock([this] { return QDateTime::fromSecsSinceEpoch(m_second, Qt::UTC); });
 
         QVERIFY(Gamification::instance() == nullptr);
+        Feedback::NetworkFetch::setDecoderProgram(QM_PICTURE_DECODER);
         m_context = std::make_unique<quillmark::http::HttpApplicationContext>(boost::function<void(boost::exception_ptr)>());
         m_server = std::make_unique<LoopbackHttpServer>(&m_record);
         m_server->serve("/list.xml", 200, QByteArray());
@@ -60,6 +62,9 @@ private slots:
         QVERIFY(huge.size() > 0);
         m_server->serve("/huge.png", 200, huge);
         m_server->serve("/huge.ico", 200, iconHolding(huge, IconKind::Icon));
+        m_server->serve("/screen.gif", 200, gifWithScreen(12000));
+        m_server->serve("/bound.png", 200, greyPng(4096));
+        m_server->serve("/chunks.png", 200, pngWithTextChunks(pngOfHeight(40)));
         // The server's address is known only now; the list is served from a second one.
         m_listServer = std::make_unique<LoopbackHttpServer>(&m_record);
         m_listServer->serve("/list.xml", 200, list());
@@ -78,8 +83,12 @@ private slots:
         m_service->set("broken", 1);
         m_service->set("huge", 1);
         m_service->set("icon", 1);
+        m_service->set("screen", 1);
+        m_service->set("bound", 1);
+        m_service->set("chunks", 1);
         m_warmUp = drain();
         QVERIFY2(peakKilobytes() - before < 256 * 1024, qPrintable(QString::number(peakKilobytes() - before)));
+        QVERIFY2(peakChildKilobytes() < 256 * 1024, qPrintable(QString::number(peakChildKilobytes())));
     }
 
     void cleanupTestCase() {
@@ -98,7 +107,8 @@ private slots:
         for (const Announcement& announcement : qAsConst(m_warmUp))
             titles << announcement.title;
         titles.sort();
-        QCOMPARE(titles, (QStringList{"Big saver", "Broken", "First", "Huge", "Icon", "Local", "Saver", "Small"}));
+        QCOMPARE(titles, (QStringList{"Big saver", "Bound", "Broken", "Chunks", "First", "Huge", "Icon", "Local", "Saver",
+                                      "Screen", "Small"}));
     }
 
     // The picture scaled to 75 pixels high, or none; the link with the locale
@@ -116,6 +126,10 @@ private slots:
         QTest::newRow("undecodable picture") << "Broken" << "broken" << "/broken.png" << 0 << "";
         QTest::newRow("20000 x 20000 picture refused") << "Huge" << "huge" << "/huge.png" << 0 << "";
         QTest::newRow("icon holding a 20000 x 20000 picture refused") << "Icon" << "icon" << "/huge.ico" << 0 << "";
+        QTest::newRow("GIF screen of 12000 x 12000 around a 1 x 1 frame refused")
+            << "Screen" << "screen" << "/screen.gif" << 0 << "";
+        QTest::newRow("4096 x 4096 picture scaled down") << "Bound" << "bound" << "/bound.png" << 75 << "";
+        QTest::newRow("PNG of 60 text chunks of 8 MiB each") << "Chunks" << "chunks" << "/chunks.png" << 75 << "";
         QTest::newRow("picture from a local file refused") << "Local" << "local" << "" << 0 << "";
     }
 
@@ -273,9 +287,13 @@ private:
                    "  <e id=\"broken\" title=\"Broken\" logo=\"%3\" limit=\"1\"/>\n"
                    "  <f id=\"huge\" title=\"Huge\" logo=\"%4\" limit=\"1\"/>\n"
                    "  <f id=\"icon\" title=\"Icon\" logo=\"%5\" limit=\"1\"/>\n"
+                   "  <f id=\"screen\" title=\"Screen\" logo=\"%6\" limit=\"1\"/>\n"
+                   "  <f id=\"bound\" title=\"Bound\" logo=\"%7\" limit=\"1\"/>\n"
+                   "  <f id=\"chunks\" title=\"Chunks\" logo=\"%8\" limit=\"1\"/>\n"
                    "</achievements>\n")
             .arg(logo, m_server->url("/small.png"), m_server->url("/broken.png"), m_server->url("/huge.png"),
-                 m_server->url("/huge.ico"))
+                 m_server->url("/huge.ico"), m_server->url("/screen.gif"), m_server->url("/bound.png"),
+                 m_server->url("/chunks.png"))
             .toUtf8();
     }
 

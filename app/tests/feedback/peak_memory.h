@@ -1,6 +1,7 @@
 #pragma once
 // The process's peak resident size, for tests that check that hostile input
-// is refused without taking memory: compare it before and after.
+// is refused without taking memory: compare it before and after; and what
+// the processes it started took (the picture decoder among them).
 
 #include <sys/resource.h>
 
@@ -8,4 +9,23 @@ inline long peakKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// The largest peak of the child processes that have ended.
+inline long peakChildKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss;
+}
+
+// Processor time of the process and of its children that have ended.
+inline double processorSeconds() {
+    double seconds = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        seconds += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return seconds;
 }
