@@ -170,7 +170,7 @@ private slots:
         QTest::newRow("4096 x 4096 picture, kept at 120 x 120")
             << "bound" << "/bound.png" << true << QSize(120, 120) << "http://example.test/bo";
         // Text chunks are left out, not inflated: the picture is shown.
-        QTest::newRow("PNG of 60 text chunks of 8 MiB each")
+        QTest::newRow("PNG of 60 text chunks of 7.8 MB each")
             << "chunks" << "/chunks.png" << true << bannerSize << "http://example.test/ch";
         // Sizes beyond the bounds are refused before decoding, wherever they are stated.
         QTest::newRow("20000 x 20000 picture: null banner, cached")

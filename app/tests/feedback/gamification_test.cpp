@@ -129,7 +129,7 @@ private slots:
         QTest::newRow("GIF screen of 12000 x 12000 around a 1 x 1 frame refused")
             << "Screen" << "screen" << "/screen.gif" << 0 << "";
         QTest::newRow("4096 x 4096 picture scaled down") << "Bound" << "bound" << "/bound.png" << 75 << "";
-        QTest::newRow("PNG of 60 text chunks of 8 MiB each") << "Chunks" << "chunks" << "/chunks.png" << 75 << "";
+        QTest::newRow("PNG of 60 text chunks of 7.8 MB each") << "Chunks" << "chunks" << "/chunks.png" << 75 << "";
         QTest::newRow("picture from a local file refused") << "Local" << "local" << "" << 0 << "";
     }
 

@@ -41,10 +41,10 @@ inline QByteArray hugePng() {
 }
 
 // `png` with 60 compressed text chunks after its header, each 8 KiB on the
-// wire and 8 MiB inflated.
+// wire and 7.8 MB of text inflated (just within what the PNG library keeps).
 inline QByteArray pngWithTextChunks(const QByteArray& png) {
     const QByteArray text = pythonOutput(QM_PNG_CHUNK
-                                         "z=zlib.compress(bytes(8<<20),9)\n"
+                                         "z=zlib.compress(b'a'*7800000,9)\n"
                                          "sys.stdout.buffer.write(b''.join(chunk(b'zTXt',b'Comment%d\\0\\0'%i+z)"
                                          " for i in range(60)))\n");
     if (text.isEmpty())
