@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include "base/log.h"
 #include "feedback/decoded_picture.h"
 #include "http/http_application_context.h"
 
@@ -215,7 +216,12 @@ QImage NetworkFetch::decode(const QSize& box) {
     FileDescriptor theirs(ends[1]);
     DecoderProcess decoder(m_decoder, theirs.get(), box);
     theirs.reset();
-    if (!decoder.started() || fcntl(ours.get(), F_SETFL, O_NONBLOCK) != 0)
+    if (!decoder.started()) {
+        Base::Log::warning(QStringLiteral("Feedback"),
+                           QStringLiteral("no picture decoder at %1").arg(QFile::decodeName(m_decoder.c_str())));
+        return {};
+    }
+    if (fcntl(ours.get(), F_SETFL, O_NONBLOCK) != 0)
         return {};
     std::string output;
     const std::size_t maxOutput = sizeof(DecodedPictureHeader) + std::size_t(box.width()) * std::size_t(box.height()) * 4;

@@ -20,7 +20,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # The layout.
 bundle=$prefix/lib/audrel
 [ "$(readlink "$prefix/bin/audrel")" = ../lib/audrel/bin/audrel ] || fail "bin/audrel is not the link to the bundle"
-for file in bin/audrel Helpers/crashpad_handler; do
+for file in bin/audrel Helpers/crashpad_handler Helpers/picture-decoder; do
   [ -x "$bundle/$file" ] || fail "$file is not executable"
 done
 [ -f "$bundle/Resources/eula.txt" ] || fail "no Resources/eula.txt"
