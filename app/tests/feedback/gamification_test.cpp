@@ -65,6 +65,7 @@ private slots:
         m_server->serve("/screen.gif", 200, gifWithScreen(12000));
         m_server->serve("/bound.png", 200, greyPng(4096));
         m_server->serve("/chunks.png", 200, pngWithTextChunks(pngOfHeight(40)));
+        m_server->serve("/scans.jpg", 200, jpegOfManyScans(100000));
         // The server's address is known only now; the list is served from a second one.
         m_listServer = std::make_unique<LoopbackHttpServer>(&m_record);
         m_listServer->serve("/list.xml", 200, list());
@@ -86,6 +87,7 @@ private slots:
         m_service->set("screen", 1);
         m_service->set("bound", 1);
         m_service->set("chunks", 1);
+        m_service->set("scans", 1);
         m_warmUp = drain();
         QVERIFY2(peakKilobytes() - before < 256 * 1024, qPrintable(QString::number(peakKilobytes() - before)));
         QVERIFY2(peakChildKilobytes() < 256 * 1024, qPrintable(QString::number(peakChildKilobytes())));
@@ -108,7 +110,7 @@ private slots:
             titles << announcement.title;
         titles.sort();
         QCOMPARE(titles, (QStringList{"Big saver", "Bound", "Broken", "Chunks", "First", "Huge", "Icon", "Local", "Saver",
-                                      "Screen", "Small"}));
+                                      "Scans", "Screen", "Small"}));
     }
 
     // The picture scaled to 75 pixels high, or none; the link with the locale
@@ -128,6 +130,7 @@ private slots:
         QTest::newRow("icon holding a 20000 x 20000 picture refused") << "Icon" << "icon" << "/huge.ico" << 0 << "";
         QTest::newRow("GIF screen of 12000 x 12000 around a 1 x 1 frame refused")
             << "Screen" << "screen" << "/screen.gif" << 0 << "";
+        QTest::newRow("JPEG of 100,000 scans refused") << "Scans" << "scans" << "/scans.jpg" << 0 << "";
         QTest::newRow("4096 x 4096 picture scaled down") << "Bound" << "bound" << "/bound.png" << 75 << "";
         QTest::newRow("PNG of 60 text chunks of 7.8 MB each") << "Chunks" << "chunks" << "/chunks.png" << 75 << "";
         QTest::newRow("picture from a local file refused") << "Local" << "local" << "" << 0 << "";
@@ -290,10 +293,11 @@ private:
                    "  <f id=\"screen\" title=\"Screen\" logo=\"%6\" limit=\"1\"/>\n"
                    "  <f id=\"bound\" title=\"Bound\" logo=\"%7\" limit=\"1\"/>\n"
                    "  <f id=\"chunks\" title=\"Chunks\" logo=\"%8\" limit=\"1\"/>\n"
+                   "  <f id=\"scans\" title=\"Scans\" logo=\"%9\" limit=\"1\"/>\n"
                    "</achievements>\n")
             .arg(logo, m_server->url("/small.png"), m_server->url("/broken.png"), m_server->url("/huge.png"),
                  m_server->url("/huge.ico"), m_server->url("/screen.gif"), m_server->url("/bound.png"),
-                 m_server->url("/chunks.png"))
+                 m_server->url("/chunks.png"), m_server->url("/scans.jpg"))
             .toUtf8();
     }
 
