@@ -113,6 +113,8 @@ QString checkGif(const QByteArray& bytes) {
 // Each entry holds a PNG or a device-independent bitmap, whose own header
 // gives the size decoded, whatever the directory says.
 QString checkIcon(const QByteArray& bytes) {
+    if (bytes.size() < 6)
+        return {};
     const int count = qFromLittleEndian<quint16>(at(bytes, 4));
     for (int index = 0; index < count; ++index) {
         const qint64 entry = 6 + 16 * qint64(index);
