@@ -8,7 +8,8 @@
 # decoders, under a cap) and http_proxy_fuzz (the CONNECT, SOCKS4 and SOCKS5
 # steps against replies from a peer on 127.0.0.1). feeds_fuzz: the message and
 # advertisement feeds through their parsers. advertisement_feed_fuzz: the ad
-# feed walk and weighted draws. Builds in its own tree, build-fuzz; not part of
+# feed walk and weighted draws. picture_checks_fuzz: the picture decoder's
+# checks of a picture's bytes. Builds in its own tree, build-fuzz; not part of
 # scripts/test.sh, which only replays the corpora. Exits non-zero when an input
 # makes the target crash, hang, throw what it must not or disagree with its
 # reference; the input is kept in build-fuzz/fuzz/<target>/ (crash-*,
