@@ -12,6 +12,7 @@
 #include "crowded_feeds.h"
 #include "http/http_application_context.h"
 #include "http/http_requests_pool.h"
+#include "peak_memory.h"
 #include "private_settings.h"
 #include "support/loopback_http_server.h"
 
@@ -347,6 +348,8 @@ private slots:
             << 0;
         QTest::newRow("a million empty elements") << 200 << feed(message("m1") + emptyElements(1000000)) << 0;
         QTest::newRow("391,000 attributes") << 200 << feed(message("m1") + crowdedElement(391000)) << 0;
+        QTest::newRow("undeclared references and text")
+            << 200 << feed(message("m1") + "<x>" + referencesAndText(1000000) + "</x>") << 0;
         QTest::newRow("over 4 MiB") << 200 << feed(message("m1") + QByteArray(4 << 20, ' ')) << 0;
         QTest::newRow("closed port") << 0 << QByteArray() << 0;
     }
@@ -373,8 +376,10 @@ private slots:
         auto* timer = center.findChild<QTimer*>();
         QSignalSpy received(&center, &MessageCenter::messageReceived);
 
+        const long before = peakKilobytes();
         QVERIFY(QMetaObject::invokeMethod(&center, "reload"));
         QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), waitMs);
+        QVERIFY2(peakKilobytes() - before < 256 * 1024, qPrintable(QString::number(peakKilobytes() - before)));
         QCOMPARE(timer->interval(), nextFetchMs);
         QCOMPARE(received.count(), emitted);
         QCOMPARE(storedKeys().size(), emitted);

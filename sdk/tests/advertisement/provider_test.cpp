@@ -130,6 +130,7 @@ TEST_F(Provider, ReportsFailures) {
         // Past the reader's bounds: refused as a feed that is not XML.
         {"too_deep", ok(repeated("<a>", 100) + repeated("</a>", 100)), provider::ParseFailed},
         {"million_empty_elements", ok("<ads>" + repeated("<a/>", 1000000) + "</ads>"), provider::ParseFailed},
+        {"half_a_million_runs_of_text", ok("<ads>" + repeated("&a;x<!a>", 500000) + "</ads>"), provider::ParseFailed},
     };
     for (const Case& c : cases) {
         const auto outcomes = fetch(c.reply);
