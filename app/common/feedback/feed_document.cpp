@@ -17,7 +17,8 @@ QT_WARNING_DISABLE_DEPRECATED
 
 // Stops the reading at the first element past the depth bound, at the first
 // node past the node bound and at the first declaration of an entity, before
-// anything refers to it. The reader is the one the DOM uses, so a feed within
+// anything refers to it. Each node is counted at the event from which the DOM
+// makes it. The reader is the one the DOM uses, so a feed within
 // the bounds is accepted or refused exactly as the DOM would (undeclared
 // entities such as "&nbsp;" included).
 class BoundsHandler : public QXmlDefaultHandler {
@@ -39,9 +40,15 @@ public:
     bool unparsedEntityDecl(const QString&, const QString&, const QString&, const QString&) override {
         return refuseDefinitions();
     }
+    // A text run or the content of a CDATA section, empty ones included.
+    bool characters(const QString&) override { return countNodes(1); }
+    // In content the DOM makes an entity reference node of it; the reader
+    // reports one in an attribute value alike, where it costs nothing, so
+    // those count too.
+    bool skippedEntity(const QString&) override { return countNodes(1); }
     bool comment(const QString&) override { return countNodes(1); }
     bool processingInstruction(const QString&, const QString&) override { return countNodes(1); }
-    bool startCDATA() override { return countNodes(1); }
+    bool notationDecl(const QString&, const QString&, const QString&) override { return countNodes(1); }
     QString errorString() const override { return m_refusal; }
 
 private:
@@ -72,6 +79,8 @@ QString refusal(const Body& body) {
     // As the DOM reads without namespace processing.
     reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespaces"), false);
     reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespace-prefixes"), true);
+    // Nor does it make nodes of text that is only white space.
+    reader.setFeature(QStringLiteral("http://trolltech.com/xml/features/report-whitespace-only-CharData"), false);
     BoundsHandler handler;
     reader.setContentHandler(&handler);
     reader.setDeclHandler(&handler);

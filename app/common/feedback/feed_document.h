@@ -16,8 +16,9 @@ namespace Feedback {
 
 constexpr int maxFeedBytes = 4 * 1024 * 1024;
 constexpr int maxFeedDepth = 32;
-// Elements, attributes, comments, processing instructions and CDATA sections
-// together.
+// Every node the DOM would make: elements, attributes, text runs, CDATA
+// sections, comments, processing instructions, references to undeclared
+// entities (each its own node, splitting the text around it) and notations.
 constexpr int maxFeedNodes = 100000;
 
 // Empty when `document` holds the feed; otherwise why it was refused, a text

@@ -169,6 +169,11 @@ QList<Message> extract(const std::string& body, const QDateTime& now, const Mess
                 !versionPasses(element, params.appVersion) || !launchPasses(element, params.runCount))
                 continue;
             Message message = readMessage(element);
+            if (message.id.size() > maxMessageId) {
+                logger.write(severity::warning, "message refused: id of ", message.id.size(),
+                             " characters, more than ", maxMessageId);
+                continue;
+            }
             if (!message.id.isEmpty() && !message.content.isEmpty())
                 messages << std::move(message);
         }

@@ -21,3 +21,9 @@ inline QByteArray attributeList(int count) {
 inline QByteArray crowdedElement(int count) {
     return "<a" + attributeList(count) + "/>";
 }
+
+// `count` references to an undeclared entity, each followed by a character:
+// two DOM nodes, the reference and the text after it, every four bytes.
+inline QByteArray referencesAndText(int count) {
+    return QByteArray("&a;x").repeated(count);
+}

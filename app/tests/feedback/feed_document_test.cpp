@@ -54,6 +54,7 @@ private slots:
         // Within 4 MiB, but several hundred megabytes as a DOM.
         QTest::newRow("a million empty elements") << "<messages>" + emptyElements(1000000) + "</messages>";
         QTest::newRow("391,000 attributes") << "<messages>" + crowdedElement(391000) + "</messages>";
+        QTest::newRow("undeclared references and text") << "<messages>" + referencesAndText(1000000) + "</messages>";
         QTest::newRow("truncated") << QByteArray("<messages><message><id>m1</id><content>c</cont");
         QTest::newRow("empty") << QByteArray();
     }
@@ -83,16 +84,22 @@ private slots:
         QTest::addColumn<bool>("reads");
 
         const int bound = Feedback::maxFeedNodes;
-        // Four nodes a copy.
-        const QByteArray everyKind = "<a/><!----><?p?><![CDATA[x]]>";
-        const int copies = bound / 5;
-        QTest::newRow("every kind, to the bound") << crowdedDocument(bound - 1 - 4 * copies, copies, everyKind) << true;
-        QTest::newRow("every kind, one past") << crowdedDocument(bound - 4 * copies, copies, everyKind) << false;
+        // Six nodes a copy: the reference splits the text into a node of its
+        // own and one for the text after it.
+        const QByteArray everyKind = "<a/><!----><?p?><![CDATA[x]]>&e;x";
+        const int copies = bound / 7;
+        QTest::newRow("every kind, to the bound") << crowdedDocument(bound - 1 - 6 * copies, copies, everyKind) << true;
+        QTest::newRow("every kind, one past") << crowdedDocument(bound - 6 * copies, copies, everyKind) << false;
         QTest::newRow("elements, one past") << crowdedDocument(0, bound, "<a/>") << false;
         QTest::newRow("attributes, one past") << crowdedDocument(bound, 0, "") << false;
         QTest::newRow("comments, one past") << crowdedDocument(0, bound, "<!---->") << false;
         QTest::newRow("processing instructions, one past") << crowdedDocument(0, bound, "<?p?>") << false;
         QTest::newRow("cdata sections, one past") << crowdedDocument(0, bound, "<![CDATA[x]]>") << false;
+        QTest::newRow("undeclared references, one past") << crowdedDocument(0, bound, "&e;") << false;
+        QTest::newRow("text, one past") << crowdedDocument(0, bound / 2, "x<!---->") << false;
+        QTest::newRow("notations, one past")
+            << "<!DOCTYPE m [" + QByteArray("<!NOTATION n SYSTEM ''>").repeated(bound) + "]><m/>"
+            << false;
     }
 
     void nodeBound() {

@@ -1,7 +1,9 @@
 #include "feedback/message_center.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -10,8 +12,11 @@
 #include <QtTest>
 
 #include "crowded_feeds.h"
+#include "feedback/message_bounds.h"
 #include "http/http_application_context.h"
 #include "http/http_requests_pool.h"
+#include "http/log_records.h"
+#include "peak_memory.h"
 #include "private_settings.h"
 #include "support/loopback_http_server.h"
 
@@ -347,6 +352,8 @@ private slots:
             << 0;
         QTest::newRow("a million empty elements") << 200 << feed(message("m1") + emptyElements(1000000)) << 0;
         QTest::newRow("391,000 attributes") << 200 << feed(message("m1") + crowdedElement(391000)) << 0;
+        QTest::newRow("undeclared references and text")
+            << 200 << feed(message("m1") + "<x>" + referencesAndText(1000000) + "</x>") << 0;
         QTest::newRow("over 4 MiB") << 200 << feed(message("m1") + QByteArray(4 << 20, ' ')) << 0;
         QTest::newRow("closed port") << 0 << QByteArray() << 0;
     }
@@ -373,11 +380,46 @@ private slots:
         auto* timer = center.findChild<QTimer*>();
         QSignalSpy received(&center, &MessageCenter::messageReceived);
 
+        const long before = peakKilobytes();
         QVERIFY(QMetaObject::invokeMethod(&center, "reload"));
         QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), waitMs);
+        QVERIFY2(peakKilobytes() - before < 256 * 1024, qPrintable(QString::number(peakKilobytes() - before)));
         QCOMPARE(timer->interval(), nextFetchMs);
         QCOMPARE(received.count(), emitted);
         QCOMPARE(storedKeys().size(), emitted);
+    }
+
+    void idBound_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("at the bound") << Feedback::maxMessageId << true;
+        QTest::newRow("one past") << Feedback::maxMessageId + 1 << false;
+        QTest::newRow("3 MiB") << (3 << 20) << false;
+    }
+
+    // The id becomes a settings key and an analytics label: a message whose id
+    // is too long is refused, leaves nothing in the settings and is logged.
+    void idBound() {
+        QFETCH(int, length);
+        QFETCH(bool, shown);
+        const QByteArray id(length, 'i');
+        static int served = 0;
+        const QByteArray path = "/ids" + QByteArray::number(++served) + ".xml";
+        m_server->serve(path, 200, feed("<message><id>" + id + "</id><content>c</content></message>"));
+        MessageCenter center(m_pool, launchParams(m_server->url(QString::fromLatin1(path))));
+        auto* timer = center.findChild<QTimer*>();
+        QSignalSpy received(&center, &MessageCenter::messageReceived);
+        qmtest::LogRecords log;
+
+        QVERIFY(QMetaObject::invokeMethod(&center, "reload"));
+        QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), waitMs);
+        QCOMPARE(ids(received), shown ? QStringList{QString::fromLatin1(id)} : QStringList());
+        QSettings().sync();
+        QCOMPARE(storedKeys(), shown ? QStringList{"MessageCenter/" + QString::fromLatin1(id)} : QStringList());
+        const std::vector<std::string> texts = log.texts("MessageCenter");
+        const std::string refusal =
+            "message refused: id of " + std::to_string(length) + " characters, more than 256";
+        QCOMPARE(std::count(texts.begin(), texts.end(), refusal), shown ? 0 : 1);
     }
 
 private:

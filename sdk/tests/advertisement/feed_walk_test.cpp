@@ -200,6 +200,8 @@ TEST(FeedWalk, RefusesHostileFeeds) {
         // Within the size bound, but several hundred megabytes as a tree.
         {"a million empty elements", crowdedFeed(0, 1000000, "<a/>")},
         {"391,000 attributes", crowdedFeed(391000, 0, "")},
+        // The reader makes a node of each run of text, none of a reference.
+        {"500,000 runs of text", crowdedFeed(0, 500000, "&a;x<!a>")},
         {"larger than the bound", "<ads>" + std::string(max_feed_bytes, ' ') + "</ads>"},
         {"truncated", feedOf("<context id='c'><ad id='a' rate='1'><url>http://x/</u")},
     };
@@ -218,21 +220,22 @@ TEST(FeedWalk, RefusesHostileFeeds) {
 // Every kind of node counts towards the one bound, at which a feed still reads.
 TEST(FeedWalk, BoundsTheNodes) {
     using quillmark::advertisement::details::max_feed_nodes;
-    // Four nodes a copy.
-    const std::string everyKind = "<a/><!----><?p?><![CDATA[x]]>";
-    const std::size_t copies = max_feed_nodes / 5;
-    EXPECT_EQ(walk(crowdedFeed(max_feed_nodes - 1 - 4 * copies, copies, everyKind)), "");
+    // Five nodes a copy: the text with its reference is one.
+    const std::string everyKind = "<a/><!----><?p?><![CDATA[x]]>&a;x";
+    const std::size_t copies = max_feed_nodes / 6;
+    EXPECT_EQ(walk(crowdedFeed(max_feed_nodes - 1 - 5 * copies, copies, everyKind)), "");
     struct Case {
         const char* name;
         std::string feed;
     };
     const Case oneTooMany[] = {
-        {"every kind", crowdedFeed(max_feed_nodes - 4 * copies, copies, everyKind)},
+        {"every kind", crowdedFeed(max_feed_nodes - 5 * copies, copies, everyKind)},
         {"elements", crowdedFeed(0, max_feed_nodes, "<a/>")},
         {"attributes", crowdedFeed(max_feed_nodes, 0, "")},
         {"comments", crowdedFeed(0, max_feed_nodes, "<!---->")},
         {"processing instructions", crowdedFeed(0, max_feed_nodes, "<?p?>")},
         {"cdata sections", crowdedFeed(0, max_feed_nodes, "<![CDATA[x]]>")},
+        {"runs of text", crowdedFeed(0, max_feed_nodes, "x<!a>")},
     };
     for (const Case& c : oneTooMany) {
         std::istringstream in(c.feed);

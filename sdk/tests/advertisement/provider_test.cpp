@@ -18,6 +18,7 @@
 #include "advertisement/detail/fetch_registry.h"
 #include "http/gated_peer.h"
 #include "http/http_application_context.h"
+#include "http/log_records.h"
 #include "support/waiting.h"
 
 namespace {
@@ -130,6 +131,7 @@ TEST_F(Provider, ReportsFailures) {
         // Past the reader's bounds: refused as a feed that is not XML.
         {"too_deep", ok(repeated("<a>", 100) + repeated("</a>", 100)), provider::ParseFailed},
         {"million_empty_elements", ok("<ads>" + repeated("<a/>", 1000000) + "</ads>"), provider::ParseFailed},
+        {"half_a_million_runs_of_text", ok("<ads>" + repeated("&a;x<!a>", 500000) + "</ads>"), provider::ParseFailed},
     };
     for (const Case& c : cases) {
         const auto outcomes = fetch(c.reply);
@@ -137,6 +139,31 @@ TEST_F(Provider, ReportsFailures) {
         EXPECT_EQ(outcomes[0].state, c.state) << c.name;
         EXPECT_EQ(outcomes[0].result, nullptr) << c.name;
     }
+}
+
+// The id of an ad shown or clicked is an analytics label: an ad whose id is
+// longer than 256 characters is left out, and logged.
+TEST_F(Provider, LeavesOutAdsWithOverlongIds) {
+    const std::string atTheBound = repeated("\xC3\xA9", 256);
+    const auto adIn = [](const char* context, const std::string& id) {
+        return std::string("<context id='") + context + "'><ad id='" + id + "' rate='1'/></context>";
+    };
+    qmtest::LogRecords log;
+    const auto outcomes = fetch(ok("<ads><group><app>" + adIn("edge", atTheBound) + adIn("past", repeated("i", 257)) +
+                                   adIn("huge", repeated("i", 3 << 20)) + "</app></group></ads>"));
+    ASSERT_EQ(outcomes.size(), 1u);
+    ASSERT_EQ(outcomes[0].state, provider::Ready);
+    const auto edge = outcomes[0].result->advertise("edge");
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->id(), atTheBound);
+    EXPECT_EQ(outcomes[0].result->advertise("past"), nullptr);
+    EXPECT_EQ(outcomes[0].result->advertise("huge"), nullptr);
+    std::vector<std::string> refusals;
+    for (const auto& record : log.all())
+        if (record.text.rfind("ad refused", 0) == 0)
+            refusals.push_back(record.text);
+    EXPECT_EQ(refusals, (std::vector<std::string>{"ad refused: id of 257 characters, more than 256",
+                                                  "ad refused: id of 3145728 characters, more than 256"}));
 }
 
 TEST_F(Provider, EmptyFeedAnswersNothing) {

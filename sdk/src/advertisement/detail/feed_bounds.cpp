@@ -46,6 +46,9 @@ public:
             if (*m_at == '\0')
                 return;
             if (*m_at != '<') {
+                // The reader makes a node of every run of character data,
+                // blanks too; references within it make none.
+                countNode();
                 while (*m_at != '<' && *m_at != '\0')
                     ++m_at;
                 continue;

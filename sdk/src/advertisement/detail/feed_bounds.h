@@ -12,9 +12,10 @@ namespace quillmark::advertisement::details {
 // reader's recursion can take.
 constexpr std::size_t max_feed_depth = 32;
 constexpr std::size_t max_feed_bytes = 4 * 1024 * 1024;
-// Elements, attributes, comments, processing instructions and CDATA sections
-// together: far above what a feed holds (tens of ads), far below the million
-// empty elements that fit in max_feed_bytes and would take over 400 MB as a tree.
+// Elements, attributes, runs of character data, comments, processing
+// instructions and CDATA sections together: far above what a feed holds (tens
+// of ads), far below the million empty elements that fit in max_feed_bytes and
+// would take over 400 MB as a tree.
 constexpr std::size_t max_feed_nodes = 100000;
 
 // Throws boost::property_tree::xml_parser_error for a feed longer than

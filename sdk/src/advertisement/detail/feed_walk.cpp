@@ -5,11 +5,14 @@
 #include <sstream>
 #include <string>
 
+#include <boost/log/trivial.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "advertisement/detail/feed_bounds.h"
 #include "advertisement/detail/filters.h"
+#include "advertisement/detail/log_channel.h"
+#include "core/log2.h"
 
 namespace quillmark::advertisement::details {
 
@@ -73,6 +76,19 @@ bool entryApplies(const ptree& entry, const std::string& appId, const std::strin
            checkApplicationId(entryOs, os);
 }
 
+// False, and logged, for an id too long to become an analytics label.
+bool idFits(const std::string& id) {
+    // UTF-8: every byte but the continuation bytes starts a character.
+    const auto characters = std::size_t(
+        std::count_if(id.begin(), id.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    if (characters <= max_ad_id)
+        return true;
+    Log2::write_impl(boost::log::trivial::warning, log::channel,
+                     "ad refused: id of " + std::to_string(characters) + " characters, more than " +
+                         std::to_string(max_ad_id));
+    return false;
+}
+
 // The stream's text, up to one byte past the bound: enough to refuse a feed
 // that is too long, and no more memory than the feed needs for one that is not.
 std::string readBounded(std::istream& feed) {
@@ -107,7 +123,11 @@ std::vector<std::shared_ptr<context>> walk_feed(std::istream& feed, const std::s
                 forEachChild(entry, [&](const ptree& node) {
                     auto item = std::make_shared<context>();
                     item->id = attribute(node, "id");
-                    forEachChild(node, [&](const ptree& ad) { item->rotations.push_back(readRotation(ad)); });
+                    forEachChild(node, [&](const ptree& ad) {
+                        auto rotation = readRotation(ad);
+                        if (idFits(rotation->id))
+                            item->rotations.push_back(std::move(rotation));
+                    });
                     contexts.push_back(std::move(item));
                 });
             });

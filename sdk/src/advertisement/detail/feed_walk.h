@@ -2,6 +2,7 @@
 // Reading the advertisement feed: the contexts of the application entries
 // that apply to this application, region, locale, version and OS.
 
+#include <cstddef>
 #include <istream>
 #include <memory>
 #include <string>
@@ -10,6 +11,11 @@
 #include "advertisement/detail/context.h"
 
 namespace quillmark::advertisement::details {
+
+// The longest id of a rotation, in characters: the id of the ad shown or
+// clicked is an analytics label. A rotation with a longer one is left out, and
+// logged.
+constexpr std::size_t max_ad_id = 256;
 
 // Nodes count by their depth, never by their names: document element, region
 // groups, application entries, contexts, rotations. Throws
