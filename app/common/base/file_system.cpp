@@ -11,11 +11,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QUuid>
 
 #include "base/linux/linux_file_system.h"
+#include "base/log.h"
 
 namespace Base {
 
@@ -74,6 +78,23 @@ bool copyLink(const QFileInfo& source, const QString& target) {
     if (linkTarget.startsWith(folder) && linkTarget.indexOf(QLatin1Char('/'), folder.size()) < 0)
         linkTarget.remove(0, folder.size());
     return QFile::link(linkTarget, target);
+}
+
+// The folders are asked for at every use: a link is noted once, at the first
+// meeting after the log has started, so that the note reaches the log's file.
+void noteLinkedFolder(const QString& path) {
+    if (!Log::instance())
+        return;
+    static QMutex mutex;
+    static QSet<QString> noted;
+    {
+        QMutexLocker lock(&mutex);
+        if (noted.contains(path))
+            return;
+        noted.insert(path);
+    }
+    Log::info(QStringLiteral("FileSystem"),
+              QStringLiteral("%1 is a link to a folder; its modes are left as they are").arg(path));
 }
 
 }  // namespace
@@ -194,9 +215,17 @@ bool FileSystem::makePrivateFolder(const QString& path) {
     if (name.isEmpty())
         return false;
     ::mkdir(name.constData(), 0700);
-    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    // A link in the folder's place is the user's own choice (a folder shared
+    // with a group, say): narrowing its target would shut the others out.
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        struct stat info;
+        const bool linkedFolder = ::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode) &&
+                                  ::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+        if (linkedFolder)
+            noteLinkedFolder(path);
+        return linkedFolder;
+    }
     struct stat info;
     if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
         ::fchmod(fd, 0700);

@@ -59,12 +59,14 @@ public:
     // standard folder; with `makeDirectory` the folder is created, and the
     // result is empty when that fails. A writable folder made so is the
     // program's own (its data, logs and crash reports): it is private to the
-    // user, as is the application's own standard folder above it.
+    // user, as is the application's own standard folder above it, unless the
+    // user put a link in its place.
     Q_INVOKABLE static QString location(QStandardPaths::StandardLocation location, bool isWritable = false,
                                         bool makeDirectory = false);
     // Makes `path` a folder that only this user may enter: made 0700 when
     // missing (its parent must exist), narrowed to 0700 when it is this user's
-    // with wider modes. False when there is no folder at `path` afterwards.
+    // with wider modes. A link to a folder at `path` is left as it is, and
+    // noted in the log once. False when there is no folder at `path` afterwards.
     static bool makePrivateFolder(const QString& path);
     // "../Resources" from the executable's folder, then `subDirectory`; a
     // folder that does not exist is not entered.

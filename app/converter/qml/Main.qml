@@ -192,6 +192,7 @@ Gui.ApplicationWindow {
 
     ToolBar {
         id: toolBar
+        objectName: "toolBar"
 
         anchors.top: parent.top
         anchors.left: parent.left

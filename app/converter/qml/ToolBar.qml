@@ -16,6 +16,9 @@ FocusScope {
     readonly property bool hasItems: itemsCount > 0
     readonly property bool narrow: width < 800
     property bool searchActive: false
+    // Over an empty list an active box hides, keeping its text and with it the
+    // filter, and shows again with the next item.
+    readonly property bool searchShown: searchActive && hasItems
 
     signal addVideoRequested()
     signal preferencesRequested()
@@ -31,6 +34,12 @@ FocusScope {
 
     implicitHeight: 64
     Keys.forwardTo: [searchBox]
+
+    // A hidden box would go on taking the keys typed.
+    onSearchShownChanged: {
+        if (!searchShown && searchBox.activeFocus)
+            focusArea.forceActiveFocus()
+    }
 
     Gui.BoxShadow {
         x: -blur
@@ -94,7 +103,7 @@ FocusScope {
             Layout.leftMargin: 20
             Layout.fillWidth: true
             playerViewModel: root.viewModel ? root.viewModel.playerViewModel : null
-            visible: !root.searchActive
+            visible: !root.searchShown
         }
 
         Gui.Label {
@@ -124,7 +133,7 @@ FocusScope {
             iconVisible: false
             placeholderText: qsTr("Search among your conversions")
             leftPadding: 10 + filterButton.width + 4
-            visible: root.searchActive
+            visible: root.searchShown
 
             onTextChanged: if (root.viewModel) root.viewModel.mediaItems.filterPhrase = text
             onCleared: filterAction.trigger()

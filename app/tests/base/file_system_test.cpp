@@ -1,5 +1,7 @@
 #include "base/file_system.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -7,12 +9,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/log.h"
 #include "file_mode.h"
+#include "log_file.h"
+#include "second_user.h"
 
 using Base::FileSystem;
 
@@ -65,11 +71,28 @@ QString linkText(const QString& path) {
 class FileSystemTest : public QObject {
     Q_OBJECT
 
+private:
+    QTemporaryDir m_logHome;
+
+    // The process log in a data folder of the test's own, started once.
+    bool startLog() {
+        if (Base::Log::instance())
+            return true;
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        if (!basetest::useOwnDataFolder(m_logHome))
+            return false;
+        Base::Log::initialize({});
+        qputenv("XDG_DATA_HOME", saved);
+        return Base::Log::instance() != nullptr;
+    }
+
 private slots:
     void initTestCase() {
         QCoreApplication::setOrganizationName(QStringLiteral("example.org"));
         QCoreApplication::setApplicationName(QStringLiteral("Audrel"));
     }
+
+    void cleanupTestCase() { Base::Log::shutdown(); }
 
     void filterInvalidSymbols_data() {
         QTest::addColumn<QString>("name");
@@ -270,6 +293,68 @@ private slots:
         QCOMPARE(basetest::modeOf(data), 0700);
         QCOMPARE(basetest::modeOf(generic), 0700);
         QCOMPARE(basetest::modeOf(dir.path()), 0755);
+    }
+
+    // A link the user put in place of one of those folders, to a team folder
+    // that the team's group shares, leaves that folder open to the group; the
+    // link is noted in the log once, however often the folder is asked for.
+    void linkedOwnFolderKeepsItsModes_data() {
+        QTest::addColumn<QString>("linked");
+        // The real folder of the program's own above the link, still narrowed.
+        QTest::addColumn<QString>("ownAbove");
+        QTest::newRow("data folder") << "example.org/Audrel/Audrel" << "example.org/Audrel";
+        QTest::newRow("application folder") << "example.org/Audrel" << "";
+    }
+
+    void linkedOwnFolderKeepsItsModes() {
+        QFETCH(QString, linked);
+        QFETCH(QString, ownAbove);
+        const QString user = basetest::secondUser();
+        if (user.isEmpty())
+            QSKIP("A second local user is made only when the test runs as root.");
+        const struct passwd* member = ::getpwnam(qPrintable(user));
+        QVERIFY(member);
+        QVERIFY(startLog());
+
+        QTemporaryDir team;
+        const QByteArray teamName = QFile::encodeName(team.path());
+        QVERIFY(::chown(teamName.constData(), ::geteuid(), member->pw_gid) == 0);
+        QVERIFY(::chmod(teamName.constData(), 02775) == 0);
+        QTemporaryDir home;
+        const QString link = home.filePath(linked);
+        QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+        QVERIFY(QFile::link(team.path(), link));
+
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+        QStringList found;
+        for (int call = 0; call < 3; ++call)
+            found << FileSystem::location(QStandardPaths::AppDataLocation, true, true);
+        qputenv("XDG_DATA_HOME", saved);
+
+        const QString data = home.filePath("example.org/Audrel/Audrel");
+        QCOMPARE(found, QStringList({data, data, data}));
+        QVERIFY(QFileInfo(data).isDir());
+        QCOMPARE(basetest::modeOf(team.path()), 02775);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QProcess::execute("runuser", {"-u", user, "--", "touch", team.filePath("from the team")}), 0);
+        if (!ownAbove.isEmpty())
+            QCOMPARE(basetest::modeOf(home.filePath(ownAbove)), 0700);
+
+        const QString marker = QStringLiteral("linked folder checked: ") + link;
+        Base::Log::error(marker);
+        QStringList notes;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QStringList lines = basetest::logFileLines(Base::Log::logFile());
+                notes.clear();
+                for (const QString& line : lines)
+                    if (line.contains(link) && !line.endsWith(marker))
+                        notes << line;
+                return lines.filter(marker).size() == 1;
+            },
+            60000));
+        QCOMPARE(notes.size(), 1);
     }
 
     void locationThatCannotBeMade() {

@@ -175,6 +175,34 @@ TestCase {
         verify(part(toolBar, "counter").visible)
     }
 
+    // The list emptied under the open box hides it, keys and Find reaching
+    // it no more; the next item brings it back with its phrase.
+    function test_emptyListHidesOpenBox() {
+        var toolBar = makeToolBar(1, 0)
+        var searchBox = part(toolBar, "searchBox")
+        mouseClick(part(toolBar, "filterButton"))
+        keyClick(Qt.Key_M)
+        keyClick(Qt.Key_P)
+        verify(searchBox.activeFocus)
+        main.clearItems()
+        compare(main.itemsCount, 0)
+        verify(!searchBox.visible)
+        verify(!searchBox.activeFocus)
+        verify(!part(toolBar, "filterButton").visible)
+        verify(!part(toolBar, "counter").visible)
+        verify(part(toolBar, "playerControls").visible)
+        keyClick(Qt.Key_S)
+        keySequence(StandardKey.Find)
+        verify(!searchBox.visible)
+        compare(searchBox.text, "mp")
+        compare(main.mediaItems.filterPhrase, "mp")
+        verify(fixture.addFailingItem())
+        verify(searchBox.visible)
+        compare(searchBox.text, "mp")
+        verify(!part(toolBar, "filterButton").visible)
+        verify(!part(toolBar, "counter").visible)
+    }
+
     function test_clearingCloses() {
         var toolBar = makeToolBar(1, 0)
         var searchBox = part(toolBar, "searchBox")

@@ -194,8 +194,11 @@ private slots:
         if (m_box && m_box->property("opened").toBool())
             QMetaObject::invokeMethod(m_box, "closeDialog");
         // The search box's text is the filter phrase: clearing it clears both.
+        // A box left open would show again with the next test's items.
         if (QObject* box = m_root ? m_root->findChild<QObject*>("searchBox") : nullptr)
             box->setProperty("text", QString());
+        if (QObject* toolBar = m_root ? m_root->findChild<QObject*>("toolBar") : nullptr)
+            QVERIFY(QMetaObject::invokeMethod(toolBar, "setSearchActive", Q_ARG(QVariant, false)));
         if (m_main) {
             m_main->mediaItems()->setFilterPhrase(QString());
             m_main->clearItems(true);
@@ -295,37 +298,67 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!text->isVisible(), patience);
     }
 
-    // A phrase left in the closed search box still filters: after Remove All
-    // and a new add that it hides, the placeholder says why the list is empty.
-    void placeholderForAPhraseLeftInTheClosedBox() {
+    // A phrase left in the search box still filters: after Remove All and a
+    // new add that it hides, the placeholder says why the list is empty. An
+    // open box hides over the empty list, Find waking nothing, and comes back
+    // with its phrase once items do.
+    void placeholderForAPhraseLeftInTheBox_data() {
+        QTest::addColumn<bool>("boxOpen");
+        QTest::addColumn<QString>("screenshotName");
+        QTest::newRow("closed box") << false << "main_window_no_match.png";
+        QTest::newRow("open box") << true << "main_window_no_match_search_open.png";
+    }
+
+    void placeholderForAPhraseLeftInTheBox() {
+        QFETCH(bool, boxOpen);
+        QFETCH(QString, screenshotName);
         QVERIFY(m_main->addItem(copyOfClip("placeholder/Holiday.mp4")));
         auto* box = m_root->findChild<QQuickItem*>("searchBox");
         auto* text = m_root->findChild<QQuickItem*>("placeholderText");
-        QVERIFY(box && text);
+        auto* filterButton = m_root->findChild<QQuickItem*>("filterButton");
+        auto* counter = m_root->findChild<QQuickItem*>("counter");
+        QVERIFY(box && text && filterButton && counter);
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(m_view, [](QQuickItem* item) { return item->objectName() == "filterButton"; }),
                                  patience);
-        QVERIFY(click(m_view, m_root->findChild<QQuickItem*>("filterButton")));
+        QVERIFY(click(m_view, filterButton));
         QTRY_VERIFY_WITH_TIMEOUT(box->isVisible() && box->hasActiveFocus(), patience);
         for (const char key : QByteArray("zebra"))
             QTest::keyClick(m_view.data(), key);
         QCOMPARE(m_main->mediaItems()->filterPhrase(), QString("zebra"));
-        QTest::keyClick(m_view.data(), Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!box->isVisible(), patience);
-        QCOMPARE(m_main->mediaItems()->filterPhrase(), QString("zebra"));
+        if (!boxOpen) {
+            QTest::keyClick(m_view.data(), Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(!box->isVisible(), patience);
+            QCOMPARE(m_main->mediaItems()->filterPhrase(), QString("zebra"));
+        }
 
         QVERIFY(triggerEntry("Remove All"));
         QTRY_VERIFY_WITH_TIMEOUT(m_box->property("opened").toBool(), patience);
         QVERIFY(click(m_view, shownButton(m_view, "Remove")));
         QTRY_COMPARE_WITH_TIMEOUT(m_main->itemsCount(), 0, patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_box->property("opened").toBool(), patience);
+        QVERIFY(qmtest::waitForFrame(m_view));
+        QVERIFY(!box->isVisible());
+        QVERIFY(!filterButton->isVisible());
+        QVERIFY(!counter->isVisible());
+        QTest::keySequence(m_view.data(), QKeySequence::Find);
+        QVERIFY(!box->isVisible());
+        // Typing goes nowhere while the box is hidden.
+        QTest::keyClick(m_view.data(), 's');
+        QCOMPARE(box->property("text").toString(), QString("zebra"));
+        if (boxOpen)
+            screenshot("main_window_emptied_search_open.png");
         QVERIFY(m_main->addItem(copyOfClip("placeholder/Holiday.mp4")));
 
         QTRY_VERIFY_WITH_TIMEOUT(text->isVisible(), patience);
         QCOMPARE(text->property("text").toString(), QString("No items match the search query"));
         QVERIFY(!m_root->findChild<QQuickItem*>("placeholderAddButton")->isVisible());
-        QVERIFY(!box->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(box->isVisible(), boxOpen, patience);
+        QCOMPARE(filterButton->isVisible(), !boxOpen);
+        QCOMPARE(counter->isVisible(), !boxOpen);
+        QCOMPARE(box->property("text").toString(), QString("zebra"));
         QCOMPARE(m_main->mediaItems()->filterPhrase(), QString("zebra"));
         QCOMPARE(m_main->itemsCount(), 1);
-        screenshot("main_window_no_match.png");
+        screenshot(screenshotName);
     }
 
     // "Remove" keeps the outputs on disk, "Delete Files" deletes them; either
