@@ -287,7 +287,7 @@ void MediaItem::removeOutputFile() const {
     if (m_output)
         m_output->remove();
     else if (!m_outputPath.isEmpty())
-        QFile::remove(m_outputPath);
+        detail::ConversionOutput::removeEarlier(m_outputPath);
 }
 
 void MediaItem::deleteItem(bool deleteFile) {

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include "base/log.h"
+#include "converter/viewmodel/detail/shared_folder.h"
 #include "media/reserved_output.h"
 
 namespace ViewModel {
@@ -29,6 +30,22 @@ Pending& pending() {
     // Never destroyed: jobs may still end while the process exits.
     static Pending* const instance = new Pending;
     return *instance;
+}
+
+void warn(const QString& message) {
+    Base::Log::warning(QStringLiteral("MediaItem"), message);
+}
+
+void warnLeft(const QString& path) {
+    warn(QStringLiteral("Output %1 left as it is: others may rename files in its folder").arg(path));
+}
+
+// The folder holding `path`, open, and the file's `name` in it; -1 when the
+// folder cannot be opened.
+int openFolderOf(const QString& path, QByteArray* name) {
+    const QFileInfo file(path);
+    *name = QFile::encodeName(file.fileName());
+    return ::open(QFile::encodeName(file.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 }  // namespace
@@ -72,7 +89,7 @@ void ConversionOutput::jobEnded(bool finished) {
         return;
     m_ended = true;
     if (!finished || m_abandoned)
-        remove();
+        removeFile();
     closeFile();
     if (!m_abandoned)
         return;
@@ -88,7 +105,7 @@ void ConversionOutput::abandon() {
         return;
     m_abandoned = true;
     if (m_ended) {
-        remove();
+        removeFile();
         return;
     }
     Pending& jobs = pending();
@@ -97,22 +114,67 @@ void ConversionOutput::abandon() {
 }
 
 bool ConversionOutput::remove() {
-    const QFileInfo file(m_path);
-    const int folder = ::open(QFile::encodeName(file.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return removeFile();
+}
+
+bool ConversionOutput::removeEarlier(const QString& path) {
+    QByteArray name;
+    const int folder = openFolderOf(path, &name);
     if (folder < 0)
         return false;
-    const QByteArray name = QFile::encodeName(file.fileName());
-    struct stat info;
     bool removed = false;
-    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (info.st_dev == m_device && info.st_ino == m_inode)
-            removed = ::unlinkat(folder, name.constData(), 0) == 0;
+    if (othersMayRenameIn(folder))
+        warnLeft(path);
+    else
+        removed = ::unlinkat(folder, name.constData(), 0) == 0;
+    ::close(folder);
+    return removed;
+}
+
+bool ConversionOutput::removeFile() {
+    QByteArray name;
+    const int folder = openFolderOf(m_path, &name);
+    if (folder < 0)
+        return false;
+    bool removed = false;
+    if (othersMayRenameIn(folder)) {
+        // The name may name another of this user's files by the time it is
+        // unlinked: only the file itself is reached, and the name stays.
+        if (emptyFile(folder, name))
+            warn(QStringLiteral("Output %1 emptied and left: others may rename files in its folder").arg(m_path));
         else
-            Base::Log::warning(QStringLiteral("MediaItem"),
-                               QStringLiteral("Another file took the place of the output %1: left alone").arg(m_path));
+            warnLeft(m_path);
+    } else {
+        struct stat info;
+        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (isReservation(info))
+                removed = ::unlinkat(folder, name.constData(), 0) == 0;
+            else
+                warn(QStringLiteral("Another file took the place of the output %1: left alone").arg(m_path));
+        }
     }
     ::close(folder);
     return removed;
+}
+
+bool ConversionOutput::emptyFile(int folder, const QByteArray& name) const {
+    if (m_fd >= 0)
+        return ::ftruncate(m_fd, 0) == 0;
+    // Closed once the job ended: opened again, and emptied only when what the
+    // name gave is the file itself.
+    const int fd = ::openat(folder, name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    const bool emptied =
+        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && isReservation(info) && ::ftruncate(fd, 0) == 0;
+    ::close(fd);
+    return emptied;
+}
+
+bool ConversionOutput::isReservation(const struct stat& info) const {
+    return info.st_dev == m_device && info.st_ino == m_inode;
 }
 
 void ConversionOutput::closeFile() {
