@@ -1,13 +1,14 @@
 // The updater beside and inside the installed tree when others are about: a
 // user who may write beside the bundle plants folders named like its staging
 // folder and flips an entry in them between a folder and a link to the user's
-// own files while the program starts (each start clears such leftovers); the
-// installer started with administrator rights is pointed at a folder that is
-// no installed tree, or replaces a tree another user owns; FIFOs stand where
-// the updater reads its key or copies a tree. The program is the updater's
-// stand-in application, run as the users it plays (the tests with users need
-// root and useradd).
+// own files while the program starts (each start clears such leftovers); a
+// folder is mounted inside a leftover; the installer started with administrator
+// rights is pointed at a folder that is no installed tree, or replaces a tree
+// another user owns; FIFOs stand where the updater reads its key or copies a
+// tree. The program is the updater's stand-in application, run as the users it
+// plays (the tests with users need root and useradd).
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,27 @@ bool installProgram(const QString& bundle, const char* build, const QByteArray& 
            setMode(executable, 0755) && qmtest::writeFile(bundle + "/Resources/version", version + "\n");
 }
 
+// The old build installed as `bundle`, owned by `user`.
+bool installOldFor(const QString& bundle, const QString& user) {
+    return installProgram(bundle, "UPDATE_APP_OLD", "1.0") && chown(bundle, user);
+}
+
+// The files a user stands to lose: so many in the folder "files" of the home
+// `home`, which only `user` may enter.
+constexpr int userFileCount = 300;
+
+bool makeHomeWithFiles(const QString& home, const QString& user) {
+    for (int i = 0; i < userFileCount; ++i) {
+        if (!qmtest::writeFile(QString("%1/files/%2.txt").arg(home).arg(i), "mine\n"))
+            return false;
+    }
+    return chown(home, user) && setMode(home, 0700);
+}
+
+int userFilesLeft(const QString& home) {
+    return QDir(home + "/files").entryList(QDir::Files).size();
+}
+
 bool makeFifo(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
@@ -99,6 +121,24 @@ int run(const QString& user, const QString& home, const QStringList& arguments, 
     }
     return process.exitCode();
 }
+
+// The folder `source` bound at the folder `target`, from construction to destruction.
+class BindMount {
+public:
+    BindMount(const QString& source, const QString& target) : m_target(QFile::encodeName(target)) {
+        const QByteArray from = QFile::encodeName(source);
+        m_mounted = ::mount(from.constData(), m_target.constData(), nullptr, MS_BIND, nullptr) == 0;
+    }
+    ~BindMount() {
+        if (m_mounted)
+            ::umount2(m_target.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_target;
+    bool m_mounted;
+};
 
 // Another user's loop over the folder `folder`: its entries "entry" and
 // "other", a folder (with something in it) and a link to `target`, trade
@@ -177,15 +217,10 @@ private slots:
         const QString shared = m_root->filePath("shared");
         QVERIFY(QDir().mkpath(shared) && setMode(shared, 0777));
         const QString bundle = shared + "/UpdApp";
-        QVERIFY(installProgram(bundle, "UPDATE_APP_OLD", "1.0"));
-        QVERIFY(chown(bundle, victim));
-
+        QVERIFY(installOldFor(bundle, victim));
         const QString home = m_root->filePath("victim");
+        QVERIFY(makeHomeWithFiles(home, victim));
         const QString files = home + "/files";
-        constexpr int fileCount = 300;
-        for (int i = 0; i < fileCount; ++i)
-            QVERIFY(qmtest::writeFile(QString("%1/%2.txt").arg(files).arg(i), "mine\n"));
-        QVERIFY(chown(home, victim) && setMode(home, 0700));
 
         const QString planted = shared + "/" + stagingPrefix + "planted";
         const QString flipped = plantedByAttacker ? planted : planted + "/open";
@@ -206,18 +241,45 @@ private slots:
         Flipper flipper(attacker, flipped, files, m_root->filePath("stop"));
         QVERIFY(flipper.started());
 
-        int kept = fileCount;
+        int kept = userFileCount;
         QByteArray output;
-        for (int start = 0; start < 12 && kept == fileCount; ++start) {
+        for (int start = 0; start < 12 && kept == userFileCount; ++start) {
             QVERIFY(plant());
             QCOMPARE(run(victim, home, {bundle + "/" + program, "--feed", closedFeed}, &output), 1);
-            kept = QDir(files).entryList(QDir::Files).size();
+            kept = userFilesLeft(home);
         }
-        QCOMPARE(kept, fileCount);
+        QCOMPARE(kept, userFileCount);
         if (plantedByAttacker) {
             QVERIFY2(output.contains("alone: another user owns it"), output.constData());
             QVERIFY(QFileInfo(planted).isDir());
         }
+    }
+
+    // A folder mounted inside a leftover of the user's, here the user's own
+    // files bound there from the same file system: the start that removes
+    // the leftover empties the rest of it, but neither enters nor empties the
+    // mounted folder, and says that it could not remove the leftover.
+    void bindMountInLeftover() {
+        const QString victim = qmtest::localUser("qm-update-victim");
+        if (victim.isEmpty())
+            QSKIP("needs a local user: run as root on a system with useradd");
+        const QString bundle = m_root->filePath("shared/UpdApp");
+        QVERIFY(installOldFor(bundle, victim));
+        const QString home = m_root->filePath("victim");
+        QVERIFY(makeHomeWithFiles(home, victim));
+
+        const QString leftover = m_root->filePath("shared/" + stagingPrefix + "mounted");
+        QVERIFY(QDir().mkpath(leftover + "/inner/mounted") && qmtest::writeFile(leftover + "/inner/junk", ""));
+        QVERIFY(chown(leftover, victim));
+        const BindMount mount(home + "/files", leftover + "/inner/mounted");
+        if (!mount.mounted())
+            QSKIP("needs bind mounts: run as root where mount(2) is allowed");
+
+        QByteArray output;
+        QCOMPARE(run(victim, home, {bundle + "/" + program, "--feed", closedFeed}, &output), 1);
+        QCOMPARE(userFilesLeft(home), userFileCount);
+        QVERIFY(!QFileInfo::exists(leftover + "/inner/junk"));
+        QVERIFY2(output.contains("can't remove leftover " + stagingPrefix.toUtf8() + "mounted"), output.constData());
     }
 
     // A FIFO as the key file: the program starts without a key (and says so)
