@@ -4,9 +4,10 @@
 // own files while the program starts (each start clears such leftovers); a
 // folder is mounted inside a leftover; the installer started with administrator
 // rights is pointed at a folder that is no installed tree, or replaces a tree
-// another user owns; FIFOs stand where the updater reads its key or copies a
-// tree. The program is the updater's stand-in application, run as the users it
-// plays (the tests with users need root and useradd).
+// another user owns, or keeps files of another owner than the tree's; FIFOs
+// stand where the updater reads its key or copies a tree. The program is the
+// updater's stand-in application, run as the users it plays (the tests with
+// users need root and useradd).
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -34,9 +35,9 @@ bool chown(const QString& path, const QString& user) {
     return !qmtest::runTool("chown", {"-R", user + ":", path}).isNull();
 }
 
-// Only the entries `paths`, not what is in them.
+// Only the entries `paths`, not what is in them, links themselves.
 bool chownEntries(const QStringList& paths, const QString& user) {
-    return !qmtest::runTool("chown", QStringList{user + ":"} + paths).isNull();
+    return !qmtest::runTool("chown", QStringList{"-h", user + ":"} + paths).isNull();
 }
 
 bool setMode(const QString& path, mode_t mode) {
@@ -355,6 +356,58 @@ private slots:
         }
         QCOMPARE(statusOf(installed).st_mode, old.st_mode);
         QCOMPARE(leftovers(installed), QStringList());
+    }
+
+    // With administrator rights, the entries that the new tree keeps from the
+    // installed one (a file in a folder both trees have, a folder only the
+    // installed tree has, a link) keep their owner, group and modes: a user's
+    // files in root's tree stay the user's, root's closed files in a user's
+    // tree stay root's. Only the release's entries take the tree's owner.
+    void privilegedKeepsOwnersOfKeptFiles_data() {
+        QTest::addColumn<bool>("treeOfUser");
+        QTest::newRow("root's files in a user's tree") << true;
+        QTest::newRow("a user's files in root's tree") << false;
+    }
+
+    void privilegedKeepsOwnersOfKeptFiles() {
+        QFETCH(bool, treeOfUser);
+        const QString user = qmtest::localUser("qm-update-victim");
+        if (user.isEmpty())
+            QSKIP("needs a local user: run as root on a system with useradd");
+        const QString update = m_root->filePath("update/UpdApp");
+        QVERIFY(installProgram(update, "UPDATE_APP_NEW", "2.0"));
+        const QString installed = m_root->filePath("installed/UpdApp");
+        QVERIFY(installProgram(installed, "UPDATE_APP_OLD", "1.0"));
+        QVERIFY(qmtest::writeFile(installed + "/Resources/notes", "mine\n"));
+        QVERIFY(qmtest::writeFile(installed + "/plugins/extra", "mine too\n"));
+        QVERIFY(QFile::link("notes", installed + "/Resources/latest"));
+        QVERIFY(chown(installed, treeOfUser ? user : "root"));
+        QVERIFY(setMode(installed + "/Resources/notes", 0600) && setMode(installed + "/plugins", 0700) &&
+                setMode(installed + "/plugins/extra", 0640));
+        QStringList kept;
+        for (const char* entry : {"Resources/notes", "Resources/latest", "plugins", "plugins/extra"})
+            kept << QDir(installed).filePath(entry);
+        QVERIFY(chownEntries(kept, treeOfUser ? "root" : user));
+        QList<struct stat> before;
+        for (const QString& entry : kept)
+            before << statusOf(entry);
+        const struct stat tree = statusOf(installed);
+
+        QCOMPARE(run(QString(), m_root->filePath("home"),
+                     {update + "/" + program, "--suinstall=" + installed, "--suprivileged=true"}),
+                 0);
+        QCOMPARE(qmtest::readFile(installed + "/Resources/version"), QByteArray("2.0\n"));
+        QCOMPARE(qmtest::readFile(installed + "/Resources/latest"), QByteArray("mine\n"));
+        for (int i = 0; i < kept.size(); ++i) {
+            const struct stat now = statusOf(kept[i]);
+            QVERIFY2(now.st_uid == before[i].st_uid && now.st_gid == before[i].st_gid &&
+                         now.st_mode == before[i].st_mode,
+                     qPrintable(kept[i]));
+        }
+        for (const QString& entry : {QString(), program, QString("Resources"), QString("Resources/version")}) {
+            const struct stat now = statusOf(QDir(installed).filePath(entry));
+            QVERIFY2(now.st_uid == tree.st_uid && now.st_gid == tree.st_gid, qPrintable(entry));
+        }
     }
 
 private:
