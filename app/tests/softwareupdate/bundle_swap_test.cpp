@@ -1,13 +1,13 @@
 // The updater beside and inside the installed tree when others are about: a
 // user who may write beside the bundle plants folders named like its staging
 // folder and flips an entry in them between a folder and a link to the user's
-// own files while the program starts (each start clears such leftovers); a
-// folder is mounted inside a leftover; the installer started with administrator
-// rights is pointed at a folder that is no installed tree, or replaces a tree
-// another user owns, or keeps files of another owner than the tree's; FIFOs
-// stand where the updater reads its key or copies a tree. The program is the
-// updater's stand-in application, run as the users it plays (the tests with
-// users need root and useradd).
+// own files while the program starts (each start clears such leftovers), or
+// plants many of them; a folder is mounted inside a leftover; the installer
+// started with administrator rights is pointed at a folder that is no installed
+// tree, or replaces a tree another user owns, or keeps files of another owner
+// than the tree's; FIFOs stand where the updater reads its key or copies a
+// tree. The program is the updater's stand-in application, run as the users it
+// plays (the tests with users need root and useradd).
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -251,9 +251,33 @@ private slots:
         }
         QCOMPARE(kept, userFileCount);
         if (plantedByAttacker) {
-            QVERIFY2(output.contains("alone: another user owns it"), output.constData());
+            QVERIFY2(output.contains("other users' staging folders left alone: 1\n"), output.constData());
             QVERIFY(QFileInfo(planted).isDir());
         }
+    }
+
+    // Many staging-named folders of another user beside the bundle:
+    // a start leaves them all alone and says so in one line.
+    void othersLeftoversSummedUp() {
+        const QString victim = qmtest::localUser("qm-update-victim");
+        const QString attacker = qmtest::localUser("qm-update-attacker");
+        if (victim.isEmpty() || attacker.isEmpty())
+            QSKIP("needs two local users: run as root on a system with useradd");
+        const QString bundle = m_root->filePath("shared/UpdApp");
+        QVERIFY(installOldFor(bundle, victim));
+        constexpr int plantedCount = 100;
+        QStringList planted;
+        for (int i = 0; i < plantedCount; ++i) {
+            planted << QString("%1/%2%3").arg(m_root->filePath("shared"), stagingPrefix).arg(i);
+            QVERIFY(QDir().mkdir(planted.last()));
+        }
+        QVERIFY(chownEntries(planted, attacker));
+
+        QByteArray output;
+        QCOMPARE(run(victim, m_root->filePath("victim"), {bundle + "/" + program, "--feed", closedFeed}, &output), 1);
+        QCOMPARE(leftovers(bundle).size(), plantedCount);
+        QVERIFY2(output.count("alone") == 1 && output.contains("staging folders left alone: 100\n"),
+                 output.left(2000).constData());
     }
 
     // A folder mounted inside a leftover of the user's, here the user's own

@@ -104,13 +104,16 @@ void BundleSwap::report(const QString& text) const {
 void BundleSwap::removeLeftovers() const {
     const QDir parent = QFileInfo(m_installed).absoluteDir();
     const auto filter = QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+    // Other users' folders are summed up: anyone who may write beside the
+    // bundle can make thousands, and each start would log them all again.
+    int othersFolders = 0;
     for (const QString& name : parent.entryList({stagingPrefix() + QLatin1Char('*')}, filter)) {
         switch (removeOwnTree(parent.filePath(name))) {
         case TreeRemoval::Removed:
             report(QStringLiteral("removed leftover ") + name);
             break;
         case TreeRemoval::NotOwned:
-            report(QStringLiteral("leaving ") + name + QStringLiteral(" alone: another user owns it"));
+            ++othersFolders;
             break;
         case TreeRemoval::Missing:
         case TreeRemoval::NotAFolder:
@@ -120,6 +123,8 @@ void BundleSwap::removeLeftovers() const {
             break;
         }
     }
+    if (othersFolders > 0)
+        report(QStringLiteral("other users' staging folders left alone: %1").arg(othersFolders));
 }
 
 QString BundleSwap::replaceWith(const QString& source, const QString& executable) const {

@@ -23,8 +23,9 @@ public:
     // remove the old one.
     bool writable() const;
     // Removes what an interrupted run of this user left beside the bundle. A
-    // folder of that name that another user owns is left alone and reported:
-    // where others may write beside the bundle, anyone can make one.
+    // folder of that name that another user owns is left alone, and all such
+    // folders are reported in one line: where others may write beside the
+    // bundle, anyone can make them.
     void removeLeftovers() const;
     // Builds the tree from `source` (plus the installed files it lacks),
     // checks that `executable` (relative to the bundle) is there, gives the
