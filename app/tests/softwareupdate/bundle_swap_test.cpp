@@ -1,13 +1,15 @@
 // The updater beside and inside the installed tree when others are about: a
 // user who may write beside the bundle plants folders named like its staging
 // folder and flips an entry in them between a folder and a link to the user's
-// own files while the program starts (each start clears such leftovers); the
-// installer started with administrator rights is pointed at a folder that is
-// no installed tree, or replaces a tree another user owns; FIFOs stand where
-// the updater reads its key or copies a tree. The program is the updater's
-// stand-in application, run as the users it plays (the tests with users need
-// root and useradd).
+// own files while the program starts (each start clears such leftovers), or
+// plants many of them; a folder is mounted inside a leftover; the installer
+// started with administrator rights is pointed at a folder that is no installed
+// tree, or replaces a tree another user owns, or keeps files of another owner
+// than the tree's; FIFOs stand where the updater reads its key or copies a
+// tree. The program is the updater's stand-in application, run as the users it
+// plays (the tests with users need root and useradd).
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,9 +35,9 @@ bool chown(const QString& path, const QString& user) {
     return !qmtest::runTool("chown", {"-R", user + ":", path}).isNull();
 }
 
-// Only the entries `paths`, not what is in them.
+// Only the entries `paths`, not what is in them, links themselves.
 bool chownEntries(const QStringList& paths, const QString& user) {
-    return !qmtest::runTool("chown", QStringList{user + ":"} + paths).isNull();
+    return !qmtest::runTool("chown", QStringList{"-h", user + ":"} + paths).isNull();
 }
 
 bool setMode(const QString& path, mode_t mode) {
@@ -55,6 +57,27 @@ bool installProgram(const QString& bundle, const char* build, const QByteArray& 
     QDir().mkpath(QFileInfo(executable).absolutePath());
     return QFile::copy(qmtest::pathFromEnvironment(build), executable) &&
            setMode(executable, 0755) && qmtest::writeFile(bundle + "/Resources/version", version + "\n");
+}
+
+// The old build installed as `bundle`, owned by `user`.
+bool installOldFor(const QString& bundle, const QString& user) {
+    return installProgram(bundle, "UPDATE_APP_OLD", "1.0") && chown(bundle, user);
+}
+
+// The files a user stands to lose: so many in the folder "files" of the home
+// `home`, which only `user` may enter.
+constexpr int userFileCount = 300;
+
+bool makeHomeWithFiles(const QString& home, const QString& user) {
+    for (int i = 0; i < userFileCount; ++i) {
+        if (!qmtest::writeFile(QString("%1/files/%2.txt").arg(home).arg(i), "mine\n"))
+            return false;
+    }
+    return chown(home, user) && setMode(home, 0700);
+}
+
+int userFilesLeft(const QString& home) {
+    return QDir(home + "/files").entryList(QDir::Files).size();
 }
 
 bool makeFifo(const QString& path) {
@@ -99,6 +122,24 @@ int run(const QString& user, const QString& home, const QStringList& arguments, 
     }
     return process.exitCode();
 }
+
+// The folder `source` bound at the folder `target`, from construction to destruction.
+class BindMount {
+public:
+    BindMount(const QString& source, const QString& target) : m_target(QFile::encodeName(target)) {
+        const QByteArray from = QFile::encodeName(source);
+        m_mounted = ::mount(from.constData(), m_target.constData(), nullptr, MS_BIND, nullptr) == 0;
+    }
+    ~BindMount() {
+        if (m_mounted)
+            ::umount2(m_target.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_target;
+    bool m_mounted;
+};
 
 // Another user's loop over the folder `folder`: its entries "entry" and
 // "other", a folder (with something in it) and a link to `target`, trade
@@ -177,15 +218,10 @@ private slots:
         const QString shared = m_root->filePath("shared");
         QVERIFY(QDir().mkpath(shared) && setMode(shared, 0777));
         const QString bundle = shared + "/UpdApp";
-        QVERIFY(installProgram(bundle, "UPDATE_APP_OLD", "1.0"));
-        QVERIFY(chown(bundle, victim));
-
+        QVERIFY(installOldFor(bundle, victim));
         const QString home = m_root->filePath("victim");
+        QVERIFY(makeHomeWithFiles(home, victim));
         const QString files = home + "/files";
-        constexpr int fileCount = 300;
-        for (int i = 0; i < fileCount; ++i)
-            QVERIFY(qmtest::writeFile(QString("%1/%2.txt").arg(files).arg(i), "mine\n"));
-        QVERIFY(chown(home, victim) && setMode(home, 0700));
 
         const QString planted = shared + "/" + stagingPrefix + "planted";
         const QString flipped = plantedByAttacker ? planted : planted + "/open";
@@ -206,18 +242,69 @@ private slots:
         Flipper flipper(attacker, flipped, files, m_root->filePath("stop"));
         QVERIFY(flipper.started());
 
-        int kept = fileCount;
+        int kept = userFileCount;
         QByteArray output;
-        for (int start = 0; start < 12 && kept == fileCount; ++start) {
+        for (int start = 0; start < 12 && kept == userFileCount; ++start) {
             QVERIFY(plant());
             QCOMPARE(run(victim, home, {bundle + "/" + program, "--feed", closedFeed}, &output), 1);
-            kept = QDir(files).entryList(QDir::Files).size();
+            kept = userFilesLeft(home);
         }
-        QCOMPARE(kept, fileCount);
+        QCOMPARE(kept, userFileCount);
         if (plantedByAttacker) {
-            QVERIFY2(output.contains("alone: another user owns it"), output.constData());
+            QVERIFY2(output.contains("other users' staging folders left alone: 1\n"), output.constData());
             QVERIFY(QFileInfo(planted).isDir());
         }
+    }
+
+    // Many staging-named folders of another user beside the bundle:
+    // a start leaves them all alone and says so in one line.
+    void othersLeftoversSummedUp() {
+        const QString victim = qmtest::localUser("qm-update-victim");
+        const QString attacker = qmtest::localUser("qm-update-attacker");
+        if (victim.isEmpty() || attacker.isEmpty())
+            QSKIP("needs two local users: run as root on a system with useradd");
+        const QString bundle = m_root->filePath("shared/UpdApp");
+        QVERIFY(installOldFor(bundle, victim));
+        constexpr int plantedCount = 100;
+        QStringList planted;
+        for (int i = 0; i < plantedCount; ++i) {
+            planted << QString("%1/%2%3").arg(m_root->filePath("shared"), stagingPrefix).arg(i);
+            QVERIFY(QDir().mkdir(planted.last()));
+        }
+        QVERIFY(chownEntries(planted, attacker));
+
+        QByteArray output;
+        QCOMPARE(run(victim, m_root->filePath("victim"), {bundle + "/" + program, "--feed", closedFeed}, &output), 1);
+        QCOMPARE(leftovers(bundle).size(), plantedCount);
+        QVERIFY2(output.count("alone") == 1 && output.contains("staging folders left alone: 100\n"),
+                 output.left(2000).constData());
+    }
+
+    // A folder mounted inside a leftover of the user's, here the user's own
+    // files bound there from the same file system: the start that removes
+    // the leftover empties the rest of it, but neither enters nor empties the
+    // mounted folder, and says that it could not remove the leftover.
+    void bindMountInLeftover() {
+        const QString victim = qmtest::localUser("qm-update-victim");
+        if (victim.isEmpty())
+            QSKIP("needs a local user: run as root on a system with useradd");
+        const QString bundle = m_root->filePath("shared/UpdApp");
+        QVERIFY(installOldFor(bundle, victim));
+        const QString home = m_root->filePath("victim");
+        QVERIFY(makeHomeWithFiles(home, victim));
+
+        const QString leftover = m_root->filePath("shared/" + stagingPrefix + "mounted");
+        QVERIFY(QDir().mkpath(leftover + "/inner/mounted") && qmtest::writeFile(leftover + "/inner/junk", ""));
+        QVERIFY(chown(leftover, victim));
+        const BindMount mount(home + "/files", leftover + "/inner/mounted");
+        if (!mount.mounted())
+            QSKIP("needs bind mounts: run as root where mount(2) is allowed");
+
+        QByteArray output;
+        QCOMPARE(run(victim, home, {bundle + "/" + program, "--feed", closedFeed}, &output), 1);
+        QCOMPARE(userFilesLeft(home), userFileCount);
+        QVERIFY(!QFileInfo::exists(leftover + "/inner/junk"));
+        QVERIFY2(output.contains("can't remove leftover " + stagingPrefix.toUtf8() + "mounted"), output.constData());
     }
 
     // A FIFO as the key file: the program starts without a key (and says so)
@@ -293,6 +380,58 @@ private slots:
         }
         QCOMPARE(statusOf(installed).st_mode, old.st_mode);
         QCOMPARE(leftovers(installed), QStringList());
+    }
+
+    // With administrator rights, the entries that the new tree keeps from the
+    // installed one (a file in a folder both trees have, a folder only the
+    // installed tree has, a link) keep their owner, group and modes: a user's
+    // files in root's tree stay the user's, root's closed files in a user's
+    // tree stay root's. Only the release's entries take the tree's owner.
+    void privilegedKeepsOwnersOfKeptFiles_data() {
+        QTest::addColumn<bool>("treeOfUser");
+        QTest::newRow("root's files in a user's tree") << true;
+        QTest::newRow("a user's files in root's tree") << false;
+    }
+
+    void privilegedKeepsOwnersOfKeptFiles() {
+        QFETCH(bool, treeOfUser);
+        const QString user = qmtest::localUser("qm-update-victim");
+        if (user.isEmpty())
+            QSKIP("needs a local user: run as root on a system with useradd");
+        const QString update = m_root->filePath("update/UpdApp");
+        QVERIFY(installProgram(update, "UPDATE_APP_NEW", "2.0"));
+        const QString installed = m_root->filePath("installed/UpdApp");
+        QVERIFY(installProgram(installed, "UPDATE_APP_OLD", "1.0"));
+        QVERIFY(qmtest::writeFile(installed + "/Resources/notes", "mine\n"));
+        QVERIFY(qmtest::writeFile(installed + "/plugins/extra", "mine too\n"));
+        QVERIFY(QFile::link("notes", installed + "/Resources/latest"));
+        QVERIFY(chown(installed, treeOfUser ? user : "root"));
+        QVERIFY(setMode(installed + "/Resources/notes", 0600) && setMode(installed + "/plugins", 0700) &&
+                setMode(installed + "/plugins/extra", 0640));
+        QStringList kept;
+        for (const char* entry : {"Resources/notes", "Resources/latest", "plugins", "plugins/extra"})
+            kept << QDir(installed).filePath(entry);
+        QVERIFY(chownEntries(kept, treeOfUser ? "root" : user));
+        QList<struct stat> before;
+        for (const QString& entry : kept)
+            before << statusOf(entry);
+        const struct stat tree = statusOf(installed);
+
+        QCOMPARE(run(QString(), m_root->filePath("home"),
+                     {update + "/" + program, "--suinstall=" + installed, "--suprivileged=true"}),
+                 0);
+        QCOMPARE(qmtest::readFile(installed + "/Resources/version"), QByteArray("2.0\n"));
+        QCOMPARE(qmtest::readFile(installed + "/Resources/latest"), QByteArray("mine\n"));
+        for (int i = 0; i < kept.size(); ++i) {
+            const struct stat now = statusOf(kept[i]);
+            QVERIFY2(now.st_uid == before[i].st_uid && now.st_gid == before[i].st_gid &&
+                         now.st_mode == before[i].st_mode,
+                     qPrintable(kept[i]));
+        }
+        for (const QString& entry : {QString(), program, QString("Resources"), QString("Resources/version")}) {
+            const struct stat now = statusOf(QDir(installed).filePath(entry));
+            QVERIFY2(now.st_uid == tree.st_uid && now.st_gid == tree.st_gid, qPrintable(entry));
+        }
     }
 
 private:

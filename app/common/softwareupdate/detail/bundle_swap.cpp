@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -31,7 +30,8 @@ QByteArray native(const QString& path) {
 }
 
 // Files of the installed tree that the new one lacks are kept, as a merge
-// would keep them; existing entries of the new tree win. The error text.
+// would keep them, with their own owner, group and modes; existing entries of
+// the new tree win. The error text.
 QString addMissing(const QString& from, const QString& to) {
     const QDir source(from);
     const QDir target(to);
@@ -41,27 +41,13 @@ QString addMissing(const QString& from, const QString& to) {
         const QFileInfo existing(path);
         QString error;
         if (!existing.exists() && !existing.isSymLink())
-            error = copyEntry(entry.filePath(), path);
+            error = copyEntry(entry.filePath(), path, Ownership::ofSources());
         else if (entry.isDir() && !entry.isSymLink() && existing.isDir() && !existing.isSymLink())
             error = addMissing(entry.filePath(), path);
         if (!error.isEmpty())
             return error;
     }
     return QString();
-}
-
-// Every entry of the tree at `path` to `owner` and `group`, links themselves
-// rather than what they name.
-bool giveTree(const QString& path, uid_t owner, gid_t group) {
-    if (::lchown(native(path).constData(), owner, group) != 0)
-        return false;
-    const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    QDirIterator entries(path, filter, QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        if (::lchown(native(entries.next()).constData(), owner, group) != 0)
-            return false;
-    }
-    return true;
 }
 
 // The staged tree reaches the disk before it becomes the installed one.
@@ -118,13 +104,16 @@ void BundleSwap::report(const QString& text) const {
 void BundleSwap::removeLeftovers() const {
     const QDir parent = QFileInfo(m_installed).absoluteDir();
     const auto filter = QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+    // Other users' folders are summed up: anyone who may write beside the
+    // bundle can make thousands, and each start would log them all again.
+    int othersFolders = 0;
     for (const QString& name : parent.entryList({stagingPrefix() + QLatin1Char('*')}, filter)) {
         switch (removeOwnTree(parent.filePath(name))) {
         case TreeRemoval::Removed:
             report(QStringLiteral("removed leftover ") + name);
             break;
         case TreeRemoval::NotOwned:
-            report(QStringLiteral("leaving ") + name + QStringLiteral(" alone: another user owns it"));
+            ++othersFolders;
             break;
         case TreeRemoval::Missing:
         case TreeRemoval::NotAFolder:
@@ -134,6 +123,8 @@ void BundleSwap::removeLeftovers() const {
             break;
         }
     }
+    if (othersFolders > 0)
+        report(QStringLiteral("other users' staging folders left alone: %1").arg(othersFolders));
 }
 
 QString BundleSwap::replaceWith(const QString& source, const QString& executable) const {
@@ -153,10 +144,13 @@ QString BundleSwap::replaceWith(const QString& source, const QString& executable
         removeTree(staged, stagedOwner);
         return error;
     };
+    // The release's files are the installed tree's owner's: with administrator
+    // rights they would otherwise become root's, and the owner locked out of them.
+    const Ownership release = Ownership::of(installed.st_uid, installed.st_gid);
     const QDir from(source);
     const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     for (const QString& name : from.entryList(filter)) {
-        const QString error = copyEntry(from.filePath(name), QDir(staged).filePath(name));
+        const QString error = copyEntry(from.filePath(name), QDir(staged).filePath(name), release);
         if (!error.isEmpty())
             return discard(error);
     }
@@ -166,14 +160,11 @@ QString BundleSwap::replaceWith(const QString& source, const QString& executable
     const QFileInfo program(QDir(staged).filePath(executable));
     if (!program.isFile() || !program.isExecutable())
         return discard(QStringLiteral("no executable ") + executable + QStringLiteral(" in the new tree"));
-    // The new tree is the installed one's: with administrator rights it would
-    // otherwise become root's, and its owner locked out of it.
-    if (installed.st_uid != ::geteuid() || installed.st_gid != ::getegid()) {
-        if (giveTree(staged, installed.st_uid, installed.st_gid))
-            stagedOwner = installed.st_uid;
-        else if (::geteuid() == 0)
-            return discard(systemError(QStringLiteral("can't give the new tree the owner of ") + m_installed, errno));
-    }
+    // The top folder last: until it is given, no other user reaches into the tree.
+    if (::lchown(native(staged).constData(), installed.st_uid, installed.st_gid) == 0)
+        stagedOwner = installed.st_uid;
+    else if (::geteuid() == 0)
+        return discard(systemError(QStringLiteral("can't give the new tree the owner of ") + m_installed, errno));
     if (::chmod(native(staged).constData(), installed.st_mode & 07777) != 0)
         return discard(systemError(QStringLiteral("can't set the modes of ") + staged, errno));
     syncTree(staged);

@@ -23,14 +23,17 @@ public:
     // remove the old one.
     bool writable() const;
     // Removes what an interrupted run of this user left beside the bundle. A
-    // folder of that name that another user owns is left alone and reported:
-    // where others may write beside the bundle, anyone can make one.
+    // folder of that name that another user owns is left alone, and all such
+    // folders are reported in one line: where others may write beside the
+    // bundle, anyone can make them.
     void removeLeftovers() const;
     // Builds the tree from `source` (plus the installed files it lacks),
-    // checks that `executable` (relative to the bundle) is there, gives it the
-    // owner, group and modes of the installed tree, swaps and removes the old
-    // tree. The error text, empty on success; the installed tree is untouched
-    // on failure. A FIFO, socket or device in either tree is a failure.
+    // checks that `executable` (relative to the bundle) is there, gives the
+    // release's entries the owner and group of the installed tree and the tree
+    // its modes (the installed files it keeps stay as they were), swaps and
+    // removes the old tree. The error text, empty on success; the installed
+    // tree is untouched on failure. A FIFO, socket or device in either tree is
+    // a failure.
     QString replaceWith(const QString& source, const QString& executable) const;
 
 private:

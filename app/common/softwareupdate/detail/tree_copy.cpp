@@ -26,6 +26,17 @@ QString failure(const QString& what, const QString& path) {
     return what + QLatin1Char(' ') + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The copy at `target`, or behind the descriptor `fd` when there is one, to
+// the owner that `owner` gives the entry `source`: false on a refusal that is
+// an error.
+bool giveOwner(int fd, const QString& target, const struct stat& source, const Ownership& owner) {
+    const uid_t user = owner.fromSource ? source.st_uid : owner.user;
+    const gid_t group = owner.fromSource ? source.st_gid : owner.group;
+    const int given =
+        fd >= 0 ? ::fchown(fd, user, group) : ::lchown(QFile::encodeName(target).constData(), user, group);
+    return given == 0 || ::geteuid() != 0;
+}
+
 bool writeAll(int fd, const char* data, ssize_t size) {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
@@ -39,7 +50,7 @@ bool writeAll(int fd, const char* data, ssize_t size) {
     return true;
 }
 
-QString copyFile(const QString& source, const QString& target) {
+QString copyFile(const QString& source, const QString& target, const Ownership& owner) {
     struct stat status;
     const int from = openRegularFile(source, false, &status);
     if (from < 0)
@@ -64,7 +75,8 @@ QString copyFile(const QString& source, const QString& target) {
             break;
         }
     }
-    copied = copied && ::fchmod(to, status.st_mode & copiedModes) == 0;
+    // The owner before the modes: a change of owner may clear mode bits.
+    copied = copied && giveOwner(to, target, status, owner) && ::fchmod(to, status.st_mode & copiedModes) == 0;
     const QString error = copied ? QString() : failure(QStringLiteral("can't copy to"), target);
     ::close(from);
     if (::close(to) != 0 && error.isEmpty())
@@ -72,25 +84,27 @@ QString copyFile(const QString& source, const QString& target) {
     return error;
 }
 
-QString copyFolder(const QString& source, mode_t mode, const QString& target) {
+QString copyFolder(const QString& source, const struct stat& status, const QString& target, const Ownership& owner) {
     // Open to no one until it is whole.
     if (::mkdir(QFile::encodeName(target).constData(), 0700) != 0)
         return failure(QStringLiteral("can't create"), target);
     const QDir from(source);
     const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     for (const QString& name : from.entryList(filter)) {
-        const QString error = copyEntry(from.filePath(name), QDir(target).filePath(name));
+        const QString error = copyEntry(from.filePath(name), QDir(target).filePath(name), owner);
         if (!error.isEmpty())
             return error;
     }
-    if (::chmod(QFile::encodeName(target).constData(), mode & copiedModes) != 0)
+    if (!giveOwner(-1, target, status, owner))
+        return failure(QStringLiteral("can't give the owner of ") + source + QStringLiteral(" to"), target);
+    if (::chmod(QFile::encodeName(target).constData(), status.st_mode & copiedModes) != 0)
         return failure(QStringLiteral("can't set the modes of"), target);
     return QString();
 }
 
 }  // namespace
 
-QString copyEntry(const QString& source, const QString& target) {
+QString copyEntry(const QString& source, const QString& target, const Ownership& owner) {
     struct stat status;
     if (::lstat(QFile::encodeName(source).constData(), &status) != 0)
         return failure(QStringLiteral("can't read"), source);
@@ -98,12 +112,14 @@ QString copyEntry(const QString& source, const QString& target) {
         // Never read through: the base library copies the link's text.
         if (!Base::FileSystem::copy(source, target, false, false))
             return QStringLiteral("can't copy the link ") + source;
+        if (!giveOwner(-1, target, status, owner))
+            return failure(QStringLiteral("can't give the owner of ") + source + QStringLiteral(" to"), target);
         return QString();
     }
     if (S_ISDIR(status.st_mode))
-        return copyFolder(source, status.st_mode, target);
+        return copyFolder(source, status, target, owner);
     if (S_ISREG(status.st_mode))
-        return copyFile(source, target);
+        return copyFile(source, target, owner);
     return QStringLiteral("not a file, folder or link: ") + source;
 }
 

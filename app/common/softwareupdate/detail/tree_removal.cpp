@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,7 +27,37 @@ constexpr int attemptsPerName = 64;
 // Deeper than any bundle; beyond it the walk would run out of descriptors.
 constexpr int maximumDepth = 128;
 
-bool removeContents(int folder, dev_t device, int depth);
+// Where an entry lies: its file system and its mount. A bind mount of the
+// same file system has the device of the folder around it but a mount of its
+// own. A kernel older than Linux 5.8 reports no mount: the device alone tells.
+struct Place {
+    dev_t device;
+    bool mountKnown;
+    std::uint64_t mount;
+
+    bool operator==(const Place& other) const {
+        return device == other.device && (!mountKnown || !other.mountKnown || mount == other.mount);
+    }
+    bool operator!=(const Place& other) const { return !(*this == other); }
+};
+
+// The status of `name` in `folder`, of `folder` itself when `name` is empty;
+// a link is not followed.
+bool statusOf(int folder, const char* name, struct statx* status) {
+    const int flags = AT_SYMLINK_NOFOLLOW | (*name ? 0 : AT_EMPTY_PATH);
+    return ::statx(folder, name, flags, STATX_TYPE | STATX_UID | STATX_INO | STATX_MNT_ID, status) == 0;
+}
+
+Place placeOf(const struct statx& status) {
+    return {makedev(status.stx_dev_major, status.stx_dev_minor), (status.stx_mask & STATX_MNT_ID) != 0,
+            status.stx_mnt_id};
+}
+
+bool sameEntry(const struct statx& one, const struct statx& other) {
+    return placeOf(one) == placeOf(other) && one.stx_ino == other.stx_ino;
+}
+
+bool removeContents(int folder, const Place& place, int depth);
 
 std::vector<std::string> entryNames(int folder) {
     std::vector<std::string> names;
@@ -48,19 +80,20 @@ std::vector<std::string> entryNames(int folder) {
 // Removes whatever `name` in `parent` is at each moment: a folder is opened
 // without following a link and emptied through its descriptor; anything else,
 // links included, is unlinked.
-bool removeEntry(int parent, const char* name, dev_t device, int depth) {
+bool removeEntry(int parent, const char* name, const Place& place, int depth) {
     for (int attempt = 0; attempt < attemptsPerName; ++attempt) {
-        struct stat entry;
-        if (::fstatat(parent, name, &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        struct statx entry;
+        if (!statusOf(parent, name, &entry))
             return errno == ENOENT;
-        if (!S_ISDIR(entry.st_mode)) {
+        if (!S_ISDIR(entry.stx_mode)) {
             if (::unlinkat(parent, name, 0) == 0 || errno == ENOENT)
                 return true;
             if (errno == EISDIR)
                 continue;  // a folder again
             return false;
         }
-        if (entry.st_dev != device || depth >= maximumDepth)
+        // Another mount, of the same file system or not, is never entered.
+        if (placeOf(entry) != place || depth >= maximumDepth)
             return false;
         const int folder = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (folder < 0) {
@@ -70,9 +103,9 @@ bool removeEntry(int parent, const char* name, dev_t device, int depth) {
                 continue;  // a link or a file now
             return false;
         }
-        struct stat opened;
-        const bool same = ::fstat(folder, &opened) == 0 && opened.st_dev == device;
-        const bool emptied = same && removeContents(folder, device, depth + 1);
+        struct statx opened;
+        const bool same = statusOf(folder, "", &opened) && placeOf(opened) == place;
+        const bool emptied = same && removeContents(folder, place, depth + 1);
         ::close(folder);
         if (!emptied)
             return false;
@@ -84,35 +117,34 @@ bool removeEntry(int parent, const char* name, dev_t device, int depth) {
     return false;
 }
 
-bool removeContents(int folder, dev_t device, int depth) {
+bool removeContents(int folder, const Place& place, int depth) {
     bool removed = true;
     for (const std::string& name : entryNames(folder))
-        removed = removeEntry(folder, name.c_str(), device, depth) && removed;
+        removed = removeEntry(folder, name.c_str(), place, depth) && removed;
     return removed;
 }
 
 // The folder `name` of `parent` when `owner` owns it.
 TreeRemoval removeFolder(int parent, const char* name, uid_t owner) {
-    struct stat top;
-    if (::fstatat(parent, name, &top, AT_SYMLINK_NOFOLLOW) != 0)
+    struct statx top;
+    if (!statusOf(parent, name, &top))
         return errno == ENOENT ? TreeRemoval::Missing : TreeRemoval::Failed;
-    if (!S_ISDIR(top.st_mode))
+    if (!S_ISDIR(top.stx_mode))
         return TreeRemoval::NotAFolder;
-    if (top.st_uid != owner)
+    if (top.stx_uid != owner)
         return TreeRemoval::NotOwned;
     const int folder = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0)
         return TreeRemoval::Failed;
-    struct stat opened;
-    const bool same = ::fstat(folder, &opened) == 0 && opened.st_dev == top.st_dev && opened.st_ino == top.st_ino;
-    const bool emptied = same && removeContents(folder, top.st_dev, 0);
+    struct statx opened;
+    const bool same = statusOf(folder, "", &opened) && sameEntry(opened, top);
+    const bool emptied = same && removeContents(folder, placeOf(top), 0);
     ::close(folder);
     if (!emptied)
         return TreeRemoval::Failed;
     // Only the folder that was emptied: the name may have been given to another since.
-    struct stat now;
-    if (::fstatat(parent, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != top.st_dev ||
-        now.st_ino != top.st_ino || ::unlinkat(parent, name, AT_REMOVEDIR) != 0)
+    struct statx now;
+    if (!statusOf(parent, name, &now) || !sameEntry(now, top) || ::unlinkat(parent, name, AT_REMOVEDIR) != 0)
         return TreeRemoval::Failed;
     return TreeRemoval::Removed;
 }

@@ -4,7 +4,8 @@
 // a folder can be a link to the user's own files by the time it is removed.
 // The walk goes through descriptors and never follows a link: a name swapped
 // for a link is removed as a link, never entered, and it never leaves the
-// tree's file system.
+// tree's mount: a folder mounted inside it, even of the same file system, is
+// neither entered nor emptied.
 
 #include <sys/types.h>
 
