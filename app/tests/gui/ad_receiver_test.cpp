@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "feedback/advertisement.h"
+#include "feedback/network_fetch.h"
 #include "feedback/opened_urls.h"
 #include "gui/image_provider.h"
 #include "support/analytics_collector.h"
@@ -65,6 +66,7 @@ private slots:
     void initTestCase() {
         QVERIFY(qmtest::useOwnSettingsFolder(m_settingsFolder));
         qmtest::nameTestApplication();
+        Feedback::NetworkFetch::setDecoderProgram(QM_PICTURE_DECODER);
         // Launched often enough for ads.
         QSettings().setValue("Notification/runCount", 10);
         m_collector = std::make_unique<qmtest::AnalyticsCollector>();
