@@ -214,4 +214,6 @@ for road in ctrl+q TERM close INT HUP; do run trickle "$road"; done
 for what in screen.gif ztxt.png scans.jpg icon.ico cursor.cur feeds; do
   for road in ctrl+q TERM; do run "$what" "$road"; done
 done
-[ ${#failures[@]} -eq 0 ] || fail "$(printf '\n  %s' "${failures[@]}")"
+log=""
+[ ${#failures[@]} -eq 0 ] || fail "$(printf '\n  %s' "${failures[@]}")
+(each start's log in $work/homes/CASE-ROAD/audrel.log)"
