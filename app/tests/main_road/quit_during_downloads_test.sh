@@ -131,7 +131,7 @@ drop_file() {
   xdotool windowfocus --sync "$window"
   drag_to_main
   wait_for "the drop does not end" grep -q "^dropped copy" "$home/drag.log"
-  kill "$source"
+  kill "$source" 2>/dev/null || true
 }
 # Asks the window to close as a window manager's close button does.
 close_window() {
