@@ -121,17 +121,19 @@ all_feeds_asked() {
     peer_did asked "$feed" || return 1
   done
 }
-# Drags the file from a window of its own onto the main window.
+# Drags the file from a window of its own onto the main window. That window
+# (its process: drag_pid) must stay until the program has asked for the ad:
+# the program fetches the names from it after the drop.
 drop_file() {
   "$drag_source" "$work/dropped.vob" >"$home/drag.log" 2>&1 &
-  local source=$! window
-  pids+=($source)
+  drag_pid=$!
+  pids+=($drag_pid)
+  local window
   window=$(find_window "Drag source")
   geometry "$main"
   xdotool windowfocus --sync "$window"
   drag_to_main
   wait_for "the drop does not end" grep -q "^dropped copy" "$home/drag.log"
-  kill "$source" 2>/dev/null || true
 }
 # Asks the window to close as a window manager's close button does.
 close_window() {
@@ -186,6 +188,7 @@ run() {
     # The trickle is under way once asked for; a picture decodes once sent.
     wait_for "$case: the banner was not fetched" peer_did "$([ "$case" = trickle ] && echo asked || echo served)" \
       "/banner/$case"
+    kill "$drag_pid"
   fi
   sleep 1
   # Timed from the moment the request has gone: starting Python alone can
