@@ -4,7 +4,7 @@
 # server sends one byte every 0.5 s, each hostile banner of
 # support/hostile_pictures.py while it decodes, and every feed (messages, ads,
 # updates, crash settings, analytics) trickling at once. The services are one
-# loopback HTTPS peer trusted through a CA of the test's own. One start of the
+# loopback HTTPS peer with a certificate of the test's own. One start of the
 # program per case, on one private X server and session bus; a program still
 # there 10 s after the quit is killed and the case fails.
 #   quit_during_downloads_test.sh AUDREL DRAG_SOURCE BUS_CONFIG
@@ -19,15 +19,9 @@ if [ "${1:-}" != --session ]; then
   trap 'status=$?; [ $status -ne 0 ] && echo "kept: $work" >&2 || rm -rf "$work"' EXIT
   support=$(dirname "${BASH_SOURCE[0]}")/../support
   python3 "$support/hostile_pictures.py" "$work/pictures"
-  mkdir -p "$work/tls"
-  (
-    cd "$work/tls"
-    openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj /CN=quit-test-ca 2>/dev/null
-    openssl req -newkey rsa:2048 -nodes -keyout peer.key -out peer.csr -subj /CN=127.0.0.1 2>/dev/null
-    printf 'subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n' >peer.ext
-    openssl x509 -req -in peer.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out peer.pem -days 2 \
-      -extfile peer.ext 2>/dev/null
-  )
+  # The peer's certificate, trusted as its own authority through SSL_CERT_FILE.
+  openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \
+    -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
   # Refused by its name once added, after it has asked for an ad.
   echo "not a film" >"$work/dropped.vob"
   "$support/private_x_server.sh" -s "-screen 0 1280x1024x24" dbus-run-session --config-file="$3" -- \
@@ -99,7 +93,7 @@ server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
 server.daemon_threads = True
 port = server.server_address[1]
 tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-tls.load_cert_chain(work + '/tls/peer.pem', work + '/tls/peer.key')
+tls.load_cert_chain(work + '/cert.pem', work + '/key.pem')
 server.socket = tls.wrap_socket(server.socket, server_side=True)
 print('port', port, flush=True)
 server.serve_forever()
@@ -108,7 +102,7 @@ wait_for "the loopback peer" grep -q '^port' "$work/peer.log"
 port=$(awk '/^port/ { print $2 }' "$work/peer.log")
 export QM_WEB_HOST=127.0.0.1:$port QM_ANALYTICS_URL=https://127.0.0.1:$port/collect
 export QM_PUBLIC_ANALYTICS_URL=https://127.0.0.1:$port/collect
-export SSL_CERT_FILE=$work/tls/ca.pem SSL_CERT_DIR=$work/tls
+export SSL_CERT_FILE=$work/cert.pem SSL_CERT_DIR=$work/no-certificates
 # The message feed and the update feed soon after the start.
 export QM_MESSAGES_FIRST_FETCH_MS=500 QM_UPDATE_FIRST_CHECK_MS=500
 unset LD_LIBRARY_PATH
