@@ -121,7 +121,7 @@ all_feeds_asked() {
 drop_file() {
   "$drag_source" "$work/dropped.vob" >"$home/drag.log" 2>&1 &
   drag_pid=$!
-  pids+=($drag_pid)
+  pids+=("$drag_pid")
   local window
   window=$(find_window "Drag source")
   geometry "$main"
@@ -172,7 +172,7 @@ run() {
   HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
     XDG_RUNTIME_DIR=$home/runtime TMPDIR=$home/runtime "$app" >"$log" 2>&1 &
   pid=$!
-  pids+=($pid)
+  pids+=("$pid")
   main=$(find_window Audrel)
   if [ "$case" = feeds ]; then
     wait_for "$case: not every feed was asked for" all_feeds_asked
