@@ -3,6 +3,8 @@
 # failure's screenshot go) and `pids` (processes to stop at exit) are set.
 # shellcheck shell=bash
 
+source "$(dirname "${BASH_SOURCE[0]}")/../app/tests/support/pointer_drag.sh"
+
 say() { echo "== $*" >&2; }
 fail() {
   echo "$(basename "$0"): $*" >&2
@@ -39,14 +41,8 @@ drop_files() {
     sleep 0.1
   done
   [ -n "$w" ] || fail "no drag source"
-  xdotool windowfocus --sync "$w" mousemove --sync 80 80 mousedown 1
-  for step in 1 2 3 4 5 6 7 8; do
-    sleep 0.1
-    xdotool mousemove --sync $((80 + step * (X + WIDTH / 2 - 80) / 8)) $((80 + step * (Y + HEIGHT / 2 - 80) / 8))
-  done
-  for wiggle in 1 2 3; do sleep 0.1; xdotool mousemove_relative -- $((wiggle % 2 * 2 - 1)) 0; done
-  sleep 0.2
-  xdotool mouseup 1
+  xdotool windowfocus --sync "$w"
+  drag_to_main
   wait_for "the drop did not end" 30 grep -q "^dropped copy" "$runs/drag.log"
 }
 running() { kill -0 "$pid" 2> /dev/null || fail "the program ended (log: $log)"; }

@@ -71,6 +71,7 @@ fail() {
 running() { kill -0 "$pid" 2>/dev/null || fail "the program ended"; }
 shot() { import -window root "$shots/main_road_$1.png"; }
 . "$(dirname "${BASH_SOURCE[0]}")/../support/x_windows.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../support/pointer_drag.sh"
 # Clicks at a point relative to the main window.
 click_at() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click "${3:-1}"; }
 file_size() { stat -c %s "$1" 2>/dev/null || echo -1; }
@@ -163,23 +164,6 @@ remember_screen() { import -window root -crop "400x300+$((X + WIDTH / 2 - 200))+
 screen_changed() {
   import -window root -crop "400x300+$((X + WIDTH / 2 - 200))+$((Y + HEIGHT / 2 - 150))" +repage "$work/now.png"
   [ "$(compare -metric AE "$work/before.png" "$work/now.png" null: 2>&1)" -gt 5000 ]
-}
-# Presses on the drag source and lets go over the middle of the main window,
-# the pointer moved in steps and held there a moment: each step is a message
-# between the two programs, and the drop counts only once the target has
-# answered the last one.
-drag_to_main() {
-  xdotool mousemove --sync 80 80 mousedown 1
-  for step in 1 2 3 4 5 6 7 8; do
-    sleep 0.1
-    xdotool mousemove --sync $((80 + step * (X + WIDTH / 2 - 80) / 8)) $((80 + step * (Y + HEIGHT / 2 - 80) / 8))
-  done
-  for wiggle in 1 2 3; do
-    sleep 0.1
-    xdotool mousemove_relative -- $((wiggle % 2 * 2 - 1)) 0
-  done
-  sleep 0.2
-  xdotool mouseup 1
 }
 
 # The last state of the launcher's bar that the bus monitor heard: "shown"

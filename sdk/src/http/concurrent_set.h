@@ -1,5 +1,6 @@
 #pragma once
-// A set with a capacity: insert() waits while it is full, remove() makes room.
+// A set with a capacity: insert() waits while it is full, remove() makes room,
+// close() ends every wait for good.
 
 #include <cstddef>
 #include <set>
@@ -18,13 +19,26 @@ public:
     ConcurrentSet& operator=(const ConcurrentSet&) = delete;
 
     // Blocks, without a time limit, while the set holds `capacity` elements.
-    void insert(const T& value) {
+    // False, with nothing added, once the set is closed.
+    bool insert(const T& value) {
         {
             boost::unique_lock<boost::mutex> lock(lock_);
-            while (items_.size() >= capacity_)
+            while (!closed_ && items_.size() >= capacity_)
                 changed_.wait(lock);
+            if (closed_)
+                return false;
             if (!items_.insert(value).second)
-                return;
+                return true;
+        }
+        changed_.notify_all();
+        return true;
+    }
+
+    // Wakes the inserts waiting for room; they and every later one add nothing.
+    void close() {
+        {
+            boost::lock_guard<boost::mutex> lock(lock_);
+            closed_ = true;
         }
         changed_.notify_all();
     }
@@ -46,6 +60,7 @@ private:
     boost::condition_variable changed_;
     std::size_t capacity_;
     boost::mutex lock_;
+    bool closed_ = false;
 };
 
 }  // namespace quillmark::utils

@@ -14,6 +14,10 @@ HttpRequestsPool::HttpRequestsPool(HttpApplicationContext& context, std::size_t 
     : context_(&context), workers_(1, {}), inFlight_(boost::make_shared<InFlight>(capacity)) {}
 
 HttpRequestsPool::~HttpRequestsPool() {
+    // A task waiting for room would hold the worker, and this destructor with
+    // it, until a download in flight ended: a slow peer could keep the process
+    // from ending for minutes.
+    inFlight_->close();
     inFlight_.reset();
 }
 
@@ -35,7 +39,8 @@ void HttpRequestsPool::performRequest(const HttpSimpleRequest& request, bool asy
         if (!set)
             return;
         const auto downloader = HttpDownloaderHelperAsync::create(*context);
-        set->insert(downloader);
+        if (!set->insert(downloader))
+            return;
         auto completion = [weakSet, callback](boost::shared_ptr<HttpDownloaderHelperAsync> done, bool) {
             if (const auto alive = weakSet.lock())
                 alive->remove(done);

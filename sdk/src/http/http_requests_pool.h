@@ -24,7 +24,8 @@ public:
     using InFlight = utils::ConcurrentSet<boost::shared_ptr<HttpDownloaderHelperAsync>>;
 
     // `context` must outlive the pool. Downloads in flight when the pool goes
-    // still call their callbacks; requests still queued are dropped unsent.
+    // still call their callbacks; requests not started yet, queued or waiting
+    // for room, are dropped unsent, so that the pool goes at once.
     HttpRequestsPool(HttpApplicationContext& context, std::size_t capacity);
     ~HttpRequestsPool();
     HttpRequestsPool(const HttpRequestsPool&) = delete;

@@ -1,6 +1,7 @@
 // The request pool: at most `capacity` downloads in flight, callbacks on the
-// I/O thread (also after the pool is gone), queued requests dropped with the
-// pool, the synchronous path on the caller's thread; and its bounded set.
+// I/O thread (also after the pool is gone), requests not started dropped with
+// the pool, which goes at once, the synchronous path on the caller's thread;
+// and its bounded set.
 
 #include "http/http_requests_pool.h"
 
@@ -9,10 +10,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,33 +102,43 @@ bool blocked(pid_t tid) {
     });
 }
 
-TEST(RequestsPool, ADestroyedPoolDropsQueuedRequests) {
+std::set<pid_t> threadsOfThisProcess() {
+    std::set<pid_t> threads;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        threads.insert(static_cast<pid_t>(std::stol(task.path().filename().string())));
+    return threads;
+}
+
+TEST(RequestsPool, ADestroyedPoolDropsTheRequestsNotStartedAndGoesAtOnce) {
     HttpApplicationContext context({});
     qmtest::GatedPeer peer;
     Calls started;
-    Calls queued;
+    Calls dropped;
+    const std::set<pid_t> before = threadsOfThisProcess();
     auto pool = std::make_unique<HttpRequestsPool>(context, 1);
+    std::vector<pid_t> worker;
+    for (const pid_t thread : threadsOfThisProcess())
+        if (!before.count(thread))
+            worker.push_back(thread);
+    ASSERT_EQ(worker.size(), 1u);
     pool->performRequest(requestFor(peer.url("/first")), true, started.callback());
     // The worker takes this one and waits for room in the set ...
-    pool->performRequest(requestFor(peer.url("/second")), true, started.callback());
+    pool->performRequest(requestFor(peer.url("/second")), true, dropped.callback());
     // ... so this one is still in the worker's queue when the pool goes.
-    pool->performRequest(requestFor(peer.url("/third")), true, queued.callback());
+    pool->performRequest(requestFor(peer.url("/third")), true, dropped.callback());
     ASSERT_TRUE(peer.waitForArrivals(1));
-    // The destructor waits for the worker's running task, which waits for the first download.
-    std::promise<pid_t> destroying;
-    auto destroyed = std::async(std::launch::async, [&pool, &destroying] {
-        destroying.set_value(static_cast<pid_t>(::syscall(SYS_gettid)));
-        pool.reset();
-    });
-    // Only once the destructor has let go of the pool's set may room appear: the
-    // worker would otherwise take the third request before the pool is gone.
-    ASSERT_TRUE(blocked(destroying.get_future().get()));
-    peer.open(2);
-    ASSERT_EQ(destroyed.wait_for(qmtest::kGenerous), std::future_status::ready);
-    ASSERT_TRUE(qmtest::eventually([&] { return started.count() == 2; }));
+    ASSERT_TRUE(blocked(worker.front()));
+    // The first download still runs: the pool does not wait for its room.
+    auto destroyed = std::async(std::launch::async, [&pool] { pool.reset(); });
+    const bool wentAtOnce = destroyed.wait_for(qmtest::kGenerous) == std::future_status::ready;
+    peer.open(3);
+    destroyed.wait();
+    EXPECT_TRUE(wentAtOnce);
+    ASSERT_TRUE(qmtest::eventually([&] { return started.count() == 1; }));
     EXPECT_TRUE(qmtest::servedBy(context.ioContext()));
-    EXPECT_EQ(queued.count(), 0u);
-    EXPECT_EQ(peer.steps().size(), 4u);
+    EXPECT_EQ(dropped.count(), 0u);
+    EXPECT_EQ(peer.steps(), (std::vector<qmtest::GatedPeer::Step>{qmtest::GatedPeer::Arrived,
+                                                                   qmtest::GatedPeer::Answered}));
 }
 
 TEST(RequestsPool, SynchronousRequestsAnswerOnTheCallersThread) {
@@ -187,6 +200,24 @@ TEST(ConcurrentSet, InsertWaitsForRoom) {
     EXPECT_TRUE(inserted);
     EXPECT_TRUE(set.remove(2));
     EXPECT_FALSE(set.remove(2));
+}
+
+TEST(ConcurrentSet, CloseEndsTheWaitForRoomAndEveryLaterInsert) {
+    quillmark::utils::ConcurrentSet<int> set(1);
+    ASSERT_TRUE(set.insert(1));
+    std::promise<pid_t> waiting;
+    auto second = std::async(std::launch::async, [&] {
+        waiting.set_value(static_cast<pid_t>(::syscall(SYS_gettid)));
+        return set.insert(2);
+    });
+    ASSERT_TRUE(blocked(waiting.get_future().get()));
+    set.close();
+    ASSERT_EQ(second.wait_for(qmtest::kGenerous), std::future_status::ready);
+    EXPECT_FALSE(second.get());
+    EXPECT_TRUE(set.remove(1));
+    EXPECT_FALSE(set.insert(3));
+    EXPECT_FALSE(set.remove(2));
+    EXPECT_FALSE(set.remove(3));
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# Every quit road ends the real program within 3 s while something it fetched
+# from the makers' services is still downloading or decoding: a banner whose
+# server sends one byte every 0.5 s, each hostile banner of
+# support/hostile_pictures.py while it decodes, and every feed (messages, ads,
+# updates, crash settings, analytics) trickling at once. The services are one
+# loopback HTTPS peer with a certificate of the test's own. One start of the
+# program per case, on one private X server and session bus; a program still
+# there 10 s after the quit is killed and the case fails.
+#   quit_during_downloads_test.sh AUDREL DRAG_SOURCE BUS_CONFIG
+set -euo pipefail
+
+if [ "${1:-}" != --session ]; then
+  for tool in Xvfb xauth xdotool dbus-run-session openssl python3; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+  done
+  export app=$1 drag_source=$2 work
+  work=$(mktemp -d)
+  trap 'status=$?; [ $status -ne 0 ] && echo "kept: $work" >&2 || rm -rf "$work"' EXIT
+  support=$(dirname "${BASH_SOURCE[0]}")/../support
+  python3 "$support/hostile_pictures.py" "$work/pictures"
+  # The peer's certificate, trusted as its own authority through SSL_CERT_FILE.
+  openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \
+    -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+  # Refused by its name once added, after it has asked for an ad.
+  echo "not a film" >"$work/dropped.vob"
+  "$support/private_x_server.sh" -s "-screen 0 1280x1024x24" dbus-run-session --config-file="$3" -- \
+    "${BASH_SOURCE[0]}" --session
+  echo PASS
+  exit 0
+fi
+
+# ---- on the private X server and session bus ----
+pids=()
+trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -z "${log:-}" ] || { echo "--- program log" >&2; grep -v "\[debug\]" "$log" | tail -n 20 >&2 || true; }
+  exit 1
+}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/x_windows.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../support/pointer_drag.sh"
+
+# The peer: the case in $work/case says what it serves. Each request is
+# logged as "asked PATH" when it comes and "served PATH" once sent whole.
+echo none >"$work/case"
+python3 -u - "$work" >"$work/peer.log" 2>&1 <<'PY' & pids+=($!)
+import http.server, ssl, sys, time
+work = sys.argv[1]
+FEEDS = ('/app/messages/', '/app/advertisement/', '/app/appcast/', '/app/settings/', '/collect')
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = 'HTTP/1.1'
+
+    def log_message(self, form, *args):
+        pass
+
+    def do_GET(self):
+        path = self.path.split('?')[0]
+        case = open(work + '/case').read().strip()
+        print('asked', path, flush=True)
+        try:
+            if (case == 'feeds' and path.startswith(FEEDS)) or path == '/banner/trickle':
+                self.trickle()
+            elif path == '/app/advertisement/tollan.xml':
+                self.send(b'<ads><group><application><context><ad id="quit" rate="1"><url>https://127.0.0.1/offer'
+                          b'</url><text>An offer</text><bannerurl>https://127.0.0.1:%d/banner/%s</bannerurl>'
+                          b'</ad></context></application></group></ads>' % (port, case.encode()))
+            elif path.startswith('/banner/'):
+                self.send(open(work + '/pictures/' + path[len('/banner/'):], 'rb').read())
+            else:
+                self.send(b'', 404)
+            print('served', path, flush=True)
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            print('dropped', path, flush=True)
+
+    def send(self, body, status=200):
+        self.send_response(status)
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def trickle(self):  # one byte every 0.5 s, for five minutes at most
+        self.send_response(200)
+        self.send_header('Content-Length', '100000')
+        self.end_headers()
+        for _ in range(600):
+            self.wfile.write(b'x')
+            self.wfile.flush()
+            time.sleep(0.5)
+
+server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
+server.daemon_threads = True
+port = server.server_address[1]
+tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+tls.load_cert_chain(work + '/cert.pem', work + '/key.pem')
+server.socket = tls.wrap_socket(server.socket, server_side=True)
+print('port', port, flush=True)
+server.serve_forever()
+PY
+wait_for "the loopback peer" grep -q '^port' "$work/peer.log"
+port=$(awk '/^port/ { print $2 }' "$work/peer.log")
+export QM_WEB_HOST=127.0.0.1:$port QM_ANALYTICS_URL=https://127.0.0.1:$port/collect
+export QM_PUBLIC_ANALYTICS_URL=https://127.0.0.1:$port/collect
+export SSL_CERT_FILE=$work/cert.pem SSL_CERT_DIR=$work/no-certificates
+# The message feed and the update feed soon after the start.
+export QM_MESSAGES_FIRST_FETCH_MS=500 QM_UPDATE_FIRST_CHECK_MS=500
+unset LD_LIBRARY_PATH
+
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+# peer_did WHAT PATH: the peer logged WHAT for PATH during this case.
+peer_did() { tail -n "+$((mark + 1))" "$work/peer.log" | grep -q "^$1 $2"; }
+all_feeds_asked() {
+  for feed in /app/messages/ /app/advertisement/ /app/appcast/ /app/settings/ /collect; do
+    peer_did asked "$feed" || return 1
+  done
+}
+# Drags the file from a window of its own onto the main window. That window
+# (its process: drag_pid) must stay until the program has asked for the ad:
+# the program fetches the names from it after the drop.
+drop_file() {
+  "$drag_source" "$work/dropped.vob" >"$home/drag.log" 2>&1 &
+  drag_pid=$!
+  pids+=("$drag_pid")
+  local window
+  window=$(find_window "Drag source")
+  geometry "$main"
+  xdotool windowfocus --sync "$window"
+  drag_to_main
+  wait_for "the drop does not end" grep -q "^dropped copy" "$home/drag.log"
+}
+# Asks the window to close as a window manager's close button does.
+close_window() {
+  python3 - "$1" <<'PY'
+import ctypes, sys
+x11 = ctypes.cdll.LoadLibrary('libX11.so.6')
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XInternAtom.restype = ctypes.c_ulong
+class ClientMessage(ctypes.Structure):
+    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                ('display', ctypes.c_void_p), ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
+                ('format', ctypes.c_int), ('data', ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [('message', ClientMessage), ('pad', ctypes.c_long * 24)]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+display = x11.XOpenDisplay(None)
+event = Event()
+event.message.type = 33  # ClientMessage
+event.message.window = int(sys.argv[1])
+event.message.message_type = x11.XInternAtom(display, b'WM_PROTOCOLS', 0)
+event.message.format = 32
+event.message.data[0] = x11.XInternAtom(display, b'WM_DELETE_WINDOW', 0)
+x11.XSendEvent(display, int(sys.argv[1]), 0, 0, ctypes.byref(event))
+x11.XFlush(display)
+PY
+}
+
+failures=()
+# run CASE ROAD: one start of the program; CASE is "feeds", "trickle" (the
+# banner) or a picture's name; ROAD is ctrl+q, close, TERM, INT or HUP.
+run() {
+  local case=$1 road=$2 t0 took status=0
+  echo "$case" >"$work/case"
+  home=$work/homes/$case-$road
+  mkdir -p "$home/config/quillmark.net" && mkdir -m 700 "$home/runtime"
+  # The terms accepted, and the fifth launch: ads are asked for from the third on.
+  printf '[Agreement]\naudrel_v1=true\n[Notification]\nrunCount=4\n' >"$home/config/quillmark.net/Audrel.conf"
+  log=$home/audrel.log
+  mark=$(wc -l <"$work/peer.log")
+  HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
+    XDG_RUNTIME_DIR=$home/runtime TMPDIR=$home/runtime "$app" >"$log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  main=$(find_window Audrel)
+  if [ "$case" = feeds ]; then
+    wait_for "$case: not every feed was asked for" all_feeds_asked
+  else
+    wait_for "$case: the ad feed was not served" peer_did served /app/advertisement/
+    drop_file
+    # The trickle is under way once asked for; a picture decodes once sent.
+    wait_for "$case: the banner was not fetched" peer_did "$([ "$case" = trickle ] && echo asked || echo served)" \
+      "/banner/$case"
+    kill "$drag_pid"
+  fi
+  sleep 1
+  # Timed from the moment the request has gone: starting Python alone can
+  # take a second on a busy machine.
+  case $road in
+    ctrl+q) xdotool windowfocus --sync "$main" key ctrl+q ;;
+    close) close_window "$main" ;;
+    *) kill -"$road" "$pid" ;;
+  esac
+  t0=$(date +%s%N)
+  while ! ended && [ $(($(date +%s%N) - t0)) -lt 10000000000 ]; do sleep 0.05; done
+  took=$((($(date +%s%N) - t0) / 1000000))
+  if ended; then
+    wait "$pid" || status=$?
+    echo "$case $road: ended in $took ms, exit code $status"
+    [ "$took" -le 3000 ] && [ "$status" -eq 0 ] || failures+=("$case $road: ended in $took ms, exit code $status")
+  else
+    kill -9 "$pid"
+    wait "$pid" 2>/dev/null || true
+    echo "$case $road: still running after $took ms, killed"
+    failures+=("$case $road: still running after $took ms, killed")
+  fi
+}
+
+for road in ctrl+q TERM close INT HUP; do run trickle "$road"; done
+for what in screen.gif ztxt.png scans.jpg icon.ico cursor.cur feeds; do
+  for road in ctrl+q TERM; do run "$what" "$road"; done
+done
+log=""
+[ ${#failures[@]} -eq 0 ] || fail "$(printf '\n  %s' "${failures[@]}")
+(each start's log in $work/homes/CASE-ROAD/audrel.log)"
