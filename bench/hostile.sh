@@ -8,7 +8,7 @@
 #     20000 x 20000 PNG;
 #   - cursor: the same picture in a cursor file;
 #   - screen: a GIF whose logical screen is 12000 x 12000 around a 1 x 1 frame;
-#   - chunks: a 120 x 120 PNG carrying 60 text chunks of 7.8 MB inflated each;
+#   - chunks: a 16 x 16 PNG carrying 60 text chunks of almost 8 MB inflated each;
 #   - scans: a progressive 4096 x 4096 JPEG of 100,000 refinement scans;
 #   - bound: a 4096 x 4096 PNG, the largest picture decoded, for a banner slot
 #     of 468 x 120;
@@ -64,6 +64,7 @@ if [ "${1:-}" != --session ]; then
   )
 
   # The sites: each the download host's feeds and one banner.
+  python3 "$root/app/tests/support/hostile_pictures.py" "$work/pictures" screen.gif ztxt.png scans.jpg
   python3 - "$work" <<'PY'
 import os, struct, sys, zlib
 work = sys.argv[1]
@@ -92,28 +93,8 @@ def ads(banner):
             '<ad id="bench" rate="1"><url>https://127.0.0.1/offer</url><text>An offer</text>'
             '<bannerurl>%s</bannerurl></ad></context></application></group></ads>\n' % banner).encode()
 
-def text_chunks(picture):  # 60 zTXt chunks after the header, 7.8 MB of text each
-    z = zlib.compress(b'a' * 7800000, 9)
-    return picture[:33] + b''.join(chunk(b'zTXt', b'Comment%d\0\0' % i + z) for i in range(60)) + picture[33:]
-
-def screen_gif(side):  # a 1 x 1 frame on a side x side logical screen
-    return (b'GIF89a' + struct.pack('<HHBBB', side, side, 0x80, 0, 0) + bytes([255, 0, 0, 0, 0, 0])
-            + b',' + struct.pack('<HHHHB', 0, 0, 1, 1, 0) + b'\x02\x02\x44\x01\x00;')
-
-def scans_jpeg(refinements):  # grey 4096 x 4096, progressive, refinement scans that change nothing
-    def seg(m, d):
-        return b'\xff' + bytes([m]) + struct.pack('>H', len(d) + 2) + d
-    def coded(bits):
-        bits += '1' * (-len(bits) % 8)
-        return bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8)).replace(b'\xff', b'\xff\x00')
-    def sos(ss, se, ah, al):
-        return seg(0xda, bytes([1, 1, 0x00, ss, se, (ah << 4) | al]))
-    dht = seg(0xc4, bytes([0x00, 1] + [0] * 15 + [0]) + bytes([0x10, 1, 1] + [0] * 14 + [0xe0, 0x30]))
-    runs = ('0' + '1' * 14) * 8 + '10' + '000'  # 262,144 empty blocks: 8 runs of 32767, then 8
-    out = b'\xff\xd8' + seg(0xdb, bytes([0]) + bytes([1] * 64))
-    out += seg(0xc2, bytes([8]) + struct.pack('>HH', 4096, 4096) + bytes([1, 1, 0x11, 0])) + dht
-    out += sos(0, 0, 0, 0) + coded('0' * 512 * 512) + sos(1, 63, 0, 1) + coded(runs)
-    return out + (sos(1, 63, 1, 0) + coded(runs)) * refinements + b'\xff\xd9'
+def picture(name):  # made by app/tests/support/hostile_pictures.py, as the tests serve it
+    return open(os.path.join(work, 'pictures', name), 'rb').read()
 
 huge = png(20000)
 words = ' '.join('word%d' % i for i in range(600000))
@@ -124,9 +105,9 @@ sites = {
     'message': (message(words), 'banner.png', png(120, 200)),
     'icon': (message('A short message.'), 'banner.ico', icon(huge, 1)),
     'cursor': (message('A short message.'), 'banner.cur', icon(huge, 2)),
-    'screen': (message('A short message.'), 'banner.gif', screen_gif(12000)),
-    'chunks': (message('A short message.'), 'banner.png', text_chunks(png(120, 200))),
-    'scans': (message('A short message.'), 'banner.jpg', scans_jpeg(100000)),
+    'screen': (message('A short message.'), 'banner.gif', picture('screen.gif')),
+    'chunks': (message('A short message.'), 'banner.png', picture('ztxt.png')),
+    'scans': (message('A short message.'), 'banner.jpg', picture('scans.jpg')),
     'bound': (message('A short message.'), 'banner.png', png(4096, 200)),
     'trickle': (message('A short message.'), 'trickle.png', b''),
 }

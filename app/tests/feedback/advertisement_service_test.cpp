@@ -75,10 +75,10 @@ private slots:
         m_server->serve("/wide.png", 200, pngBytes(QSize(4097, 1), Qt::darkMagenta));
         m_server->serve("/bound.png", 200, greyPng(4096));
         m_server->serve("/screen.gif", 200, gifWithScreen(12000));
-        const QByteArray chunks = pngWithTextChunks(pngBytes(bannerSize, Qt::darkMagenta));
+        const QByteArray chunks = generatedPicture("ztxt.png");
         QVERIFY(chunks.size() > 400000);
         m_server->serve("/chunks.png", 200, chunks);
-        const QByteArray scans = jpegOfManyScans(100000);
+        const QByteArray scans = generatedPicture("scans.jpg");
         QVERIFY(scans.size() > 1000000);
         m_server->serve("/scans.jpg", 200, scans);
         m_server->serve("/deep.xml", 200, QByteArray("<ads>").repeated(30000));
@@ -170,8 +170,8 @@ private slots:
         QTest::newRow("4096 x 4096 picture, kept at 120 x 120")
             << "bound" << "/bound.png" << true << QSize(120, 120) << "http://example.test/bo";
         // Text chunks are left out, not inflated: the picture is shown.
-        QTest::newRow("PNG of 60 text chunks of 7.8 MB each")
-            << "chunks" << "/chunks.png" << true << bannerSize << "http://example.test/ch";
+        QTest::newRow("PNG of 60 text chunks of 8 MB each")
+            << "chunks" << "/chunks.png" << true << QSize(16, 16) << "http://example.test/ch";
         // Sizes beyond the bounds are refused before decoding, wherever they are stated.
         QTest::newRow("20000 x 20000 picture: null banner, cached")
             << "huge" << "/huge.png" << true << none << "http://example.test/h";

@@ -64,8 +64,8 @@ private slots:
         m_server->serve("/huge.ico", 200, iconHolding(huge, IconKind::Icon));
         m_server->serve("/screen.gif", 200, gifWithScreen(12000));
         m_server->serve("/bound.png", 200, greyPng(4096));
-        m_server->serve("/chunks.png", 200, pngWithTextChunks(pngOfHeight(40)));
-        m_server->serve("/scans.jpg", 200, jpegOfManyScans(100000));
+        m_server->serve("/chunks.png", 200, generatedPicture("ztxt.png"));
+        m_server->serve("/scans.jpg", 200, generatedPicture("scans.jpg"));
         // The server's address is known only now; the list is served from a second one.
         m_listServer = std::make_unique<LoopbackHttpServer>(&m_record);
         m_listServer->serve("/list.xml", 200, list());
@@ -132,7 +132,7 @@ private slots:
             << "Screen" << "screen" << "/screen.gif" << 0 << "";
         QTest::newRow("JPEG of 100,000 scans refused") << "Scans" << "scans" << "/scans.jpg" << 0 << "";
         QTest::newRow("4096 x 4096 picture scaled down") << "Bound" << "bound" << "/bound.png" << 75 << "";
-        QTest::newRow("PNG of 60 text chunks of 7.8 MB each") << "Chunks" << "chunks" << "/chunks.png" << 75 << "";
+        QTest::newRow("PNG of 60 text chunks of 8 MB each") << "Chunks" << "chunks" << "/chunks.png" << 75 << "";
         QTest::newRow("picture from a local file refused") << "Local" << "local" << "" << 0 << "";
     }
 

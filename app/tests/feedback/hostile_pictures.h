@@ -4,7 +4,9 @@
 // after what its decoder would do with it.
 
 #include <QByteArray>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include "png_bytes.h"
@@ -18,14 +20,12 @@ inline QByteArray pythonOutput(const char* program) {
     return python.readAllStandardOutput();
 }
 
-#define QM_PNG_CHUNK                                 \
-    "import struct,sys,zlib\n"                       \
-    "def chunk(t,d):\n"                              \
-    "  return struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d))\n"
-
 // A grey PNG of `side` x `side` pixels: at 20000, under a megabyte, gigabytes decoded.
 inline QByteArray greyPng(int side) {
-    const QByteArray program = QM_PNG_CHUNK
+    const QByteArray program =
+        "import struct,sys,zlib\n"
+        "def chunk(t,d):\n"
+        "  return struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d))\n"
         "side=" + QByteArray::number(side) + "\n"
         "c=zlib.compressobj(6)\n"
         "row=bytes(side+1)\n"
@@ -40,43 +40,18 @@ inline QByteArray hugePng() {
     return greyPng(20000);
 }
 
-// `png` with 60 compressed text chunks after its header, each 8 KiB on the
-// wire and 7.8 MB of text inflated (just within what the PNG library keeps).
-inline QByteArray pngWithTextChunks(const QByteArray& png) {
-    const QByteArray text = pythonOutput(QM_PNG_CHUNK
-                                         "z=zlib.compress(b'a'*7800000,9)\n"
-                                         "sys.stdout.buffer.write(b''.join(chunk(b'zTXt',b'Comment%d\\0\\0'%i+z)"
-                                         " for i in range(60)))\n");
-    if (text.isEmpty())
+// One of the hostile pictures that the end-to-end tests and the benchmark
+// also serve (support/hostile_pictures.py): "ztxt.png", a 16 x 16 PNG with 60
+// text chunks of almost 8 MB inflated each; "scans.jpg", a progressive 4096 x
+// 4096 JPEG of 100,000 refinement scans.
+inline QByteArray generatedPicture(const QString& name) {
+    QTemporaryDir folder;
+    QProcess python;
+    python.start("python3", {QM_HOSTILE_PICTURES, folder.path(), name});
+    if (!folder.isValid() || !python.waitForFinished(120000) || python.exitCode() != 0)
         return {};
-    return png.left(33) + text + png.mid(33);  // the signature and the header chunk first
-}
-
-// A progressive grey JPEG of 4096 x 4096 pixels: its DC and one AC scan, then
-// `refinements` AC refinement scans that change nothing, each a pass over
-// every block of the picture for the decoder.
-inline QByteArray jpegOfManyScans(int refinements) {
-    const QByteArray program =
-        "import struct,sys\n"
-        "def seg(m,d): return b'\\xff'+bytes([m])+struct.pack('>H',len(d)+2)+d\n"
-        "def coded(bits):\n"
-        "  bits+='1'*(-len(bits)%8)\n"
-        "  out=bytes(int(bits[i:i+8],2) for i in range(0,len(bits),8))\n"
-        "  return out.replace(b'\\xff',b'\\xff\\x00')\n"
-        "def sos(ss,se,ah,al): return seg(0xda,bytes([1,1,0x00,ss,se,(ah<<4)|al]))\n"
-        "blocks=512*512\n"
-        "# DC: one symbol, a difference of 0, coded as a single bit; AC: runs of\n"
-        "# empty blocks, 32767 at a time (EOB14, code 0, with its 14 bits) and the\n"
-        "# 8 left (EOB3, code 10)\n"
-        "dht=seg(0xc4,bytes([0x00,1]+[0]*15+[0])+bytes([0x10,1,1]+[0]*14+[0xe0,0x30]))\n"
-        "runs=('0'+'1'*14)*8+'10'+'000'\n"
-        "out=b'\\xff\\xd8'+seg(0xdb,bytes([0])+bytes([1]*64))\n"
-        "out+=seg(0xc2,bytes([8])+struct.pack('>HH',4096,4096)+bytes([1,1,0x11,0]))+dht\n"
-        "out+=sos(0,0,0,0)+coded('0'*blocks)+sos(1,63,0,1)+coded(runs)\n"
-        "refine=sos(1,63,1,0)+coded(runs)\n"
-        "out+=refine*" + QByteArray::number(refinements) + "+b'\\xff\\xd9'\n"
-        "sys.stdout.buffer.write(out)\n";
-    return pythonOutput(program.constData());
+    QFile file(folder.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 enum class IconKind : quint16 { Icon = 1, Cursor = 2 };
