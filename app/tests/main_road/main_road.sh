@@ -165,6 +165,14 @@ screen_changed() {
   import -window root -crop "400x300+$((X + WIDTH / 2 - 200))+$((Y + HEIGHT / 2 - 150))" +repage "$work/now.png"
   [ "$(compare -metric AE "$work/before.png" "$work/now.png" null: 2>&1)" -gt 5000 ]
 }
+# Whether the toolbar's left part (the player's buttons or the search box)
+# looks as it did when last remembered.
+toolbar_crop() { import -window root -crop "300x40+$((X + 60))+$((Y + 33))" +repage "$1"; }
+remember_toolbar() { toolbar_crop "$work/toolbar_before.png"; }
+toolbar_as_remembered() {
+  toolbar_crop "$work/toolbar_now.png"
+  [ "$(compare -metric AE "$work/toolbar_before.png" "$work/toolbar_now.png" null: 2>&1)" -lt 200 ]
+}
 
 # The last state of the launcher's bar that the bus monitor heard: "shown"
 # (with a value between 0 and 1), "cleared", or "none".
@@ -653,6 +661,7 @@ shot 10_moved_on
 # now, the lone row plays next, and then again from its start.
 xdotool windowfocus --sync "$main"
 remember_screen
+remember_toolbar
 xdotool key ctrl+f
 sleep 0.5  # the search box taking the focus; the rows going tells that it did
 xdotool type --delay 50 sound
@@ -664,6 +673,9 @@ shot 10_lone_row
 # play button pauses, and a paused player polls nothing: at most a tenth of
 # a core.
 xdotool key ctrl+a BackSpace Escape
+# The player's buttons are laid out again once the box has gone: a click
+# that comes with the keys in one batch would find them not yet in place.
+wait_for "the player's buttons do not come back" toolbar_as_remembered
 click_at 128 53
 wait_for "the toolbar's button does not pause" silent_tail "$work/twenty.raw"
 kill "$recorder"
