@@ -73,11 +73,17 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
-        // The program's own signal mask and handlers are not the decoder's.
+        // The program's own signal mask is not the decoder's, nor a signal it
+        // ignores: the processor limit ends the decoder with SIGXCPU.
         sigset_t none;
         sigemptyset(&none);
         posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGXCPU);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         if (posix_spawn(&m_pid, program.c_str(), &actions, &attributes, arguments, environ) != 0)
             m_pid = -1;
         posix_spawnattr_destroy(&attributes);
