@@ -9,12 +9,15 @@
 // The segment holds 1,024 bytes: "0" when empty, else "1" and the message in
 // UTF-8 up to a zero byte or the end. The first instance also holds a lock
 // that the kernel releases at its death, so a segment left behind by a crashed
-// instance is taken over instead of being mistaken for a running one.
+// instance is taken over instead of being mistaken for a running one, and a
+// key that another segment holds is left for a new key file.
 //
 // Everything is the user's own: the key files sit in a private folder
 // (InstanceLock::channelFolder), a segment that another user made is never
 // adopted, and the segment is guarded by a file lock in that folder that is
 // waited for only briefly, so no other process can stall the GUI thread.
+
+#include <memory>
 
 #include <QApplication>
 #include <QSharedMemory>
@@ -60,7 +63,14 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // A second start: the first instance's segment, if it is this user's.
     bool attachOwnSegment();
+    // A first start: a segment of this user's that nobody has attached.
+    bool adoptLeftBehindSegment();
+    // Makes the segment, under a renewed key file while its key is taken and
+    // `mayRenewKeyFile` (the lock is held).
+    bool createSegment(bool mayRenewKeyFile);
+    bool renewKeyFile();
     // Under the channel's lock, waiting for it only briefly; false when busy.
     bool writeLocked(const char* bytes, int count);
 
@@ -69,7 +79,7 @@ private:
     bool m_activatedBefore = false;
     QString m_key;
     InstanceLock m_lock;
-    QSharedMemory m_segment;
+    std::unique_ptr<QSharedMemory> m_segment;
 };
 
 }  // namespace Base

@@ -137,8 +137,8 @@ QProcessEnvironment userEnvironment(const QString& home, const QString& temporar
 }
 
 // System V keys come from the key file's inode: a segment that a killed process
-// of someone else left behind can hold the key of a new file, and then no
-// channel can be made there. Only a machine's leftovers cause that.
+// of someone else left behind can hold the key of a new file, and then the
+// other user cannot plant a segment there.
 bool foreignSegmentHasKeyOf(const QString& keyFile, const QString& user) {
     const key_t key = ::ftok(QFile::encodeName(keyFile).constData(), 'Q');
     const int id = key == -1 ? -1 : ::shmget(key, 0, 0);
@@ -146,6 +146,15 @@ bool foreignSegmentHasKeyOf(const QString& keyFile, const QString& user) {
     return id != -1 && ::shmctl(id, IPC_STAT, &info) == 0 && info.shm_perm.cuid != userId(user);
 }
 constexpr const char* keyTaken = "A segment left by a killed process has the System V key of a new key file.";
+
+// Makes the key file a dead instance would have left for `key`; returns its System V key.
+key_t leftKeyFile(const QString& key) {
+    QFile keyFile(channelFile(key, QStringLiteral(".segment")));
+    if (!keyFile.open(QIODevice::WriteOnly))
+        return -1;
+    keyFile.close();
+    return ::ftok(QFile::encodeName(keyFile.fileName()).constData(), 'Q');
+}
 
 QString logLineWith(const QString& path, const QString& text) {
     for (const QString& line : basetest::logFileLines(path)) {
@@ -321,9 +330,13 @@ private slots:
 
         first->killHard();
         first.reset();
-        QSharedMemory leftover;
-        leftover.setNativeKey(channelFile(key, QStringLiteral(".segment")));
-        QVERIFY2(leftover.attach(QSharedMemory::ReadOnly), "the segment outlives its killed owner");
+        const QString keyFile = channelFile(key, QStringLiteral(".segment"));
+        // Looked at without attaching: the last detach of a QSharedMemory removes the segment.
+        const key_t leftKey = ::ftok(QFile::encodeName(keyFile).constData(), 'Q');
+        struct shmid_ds leftover;
+        const int id = leftKey == -1 ? -1 : ::shmget(leftKey, 0, 0);
+        QVERIFY2(id != -1 && ::shmctl(id, IPC_STAT, &leftover) == 0, "the segment outlives its killed owner");
+        QCOMPARE(int(leftover.shm_nattch), 0);
 
         Helper restarted({"first", key});
         QCOMPARE(restarted.nextLine(), QStringLiteral("first"));
@@ -331,6 +344,49 @@ private slots:
         QCOMPARE(second.nextLine(), QStringLiteral("running"));
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(restarted.nextLine(), QStringLiteral("message after"));
+        // Taken over, not left in the system beside a new one.
+        QCOMPARE(::ftok(QFile::encodeName(keyFile).constData(), 'Q'), leftKey);
+    }
+
+    // A live segment that holds the key of the key file: a program of this
+    // user's that is not this one, or another size of segment. It is neither
+    // adopted nor written; the key file is made anew and the channel works.
+    void keyHeldByALiveSegment_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("size");
+        QTest::newRow("this user's, private, our size") << "600" << 1024;
+        QTest::newRow("this user's, another size") << "600" << 4096;
+        QTest::newRow("anyone may write") << "666" << 1024;
+    }
+
+    void keyHeldByALiveSegment() {
+        QFETCH(QString, mode);
+        QFETCH(int, size);
+        const QString key = uniqueKey();
+        const key_t ipcKey = leftKeyFile(key);
+        QVERIFY(ipcKey != -1);
+        Helper planter({"plant", QString::number(ipcKey), mode, QString::number(size)});
+        if (planter.nextLine() != QLatin1String("planted"))
+            QSKIP(keyTaken);
+
+        Helper first({"first", key});
+        QCOMPARE(first.nextLine(), QStringLiteral("first"));
+        {
+            Helper second({"send", key, "through", "the", "new", "key"});
+            QCOMPARE(second.nextLine(), QStringLiteral("running"));
+            QCOMPARE(second.exitCode(), 0);
+        }
+        QCOMPARE(first.nextLine(), QStringLiteral("message through the new key"));
+        QVERIFY(::ftok(QFile::encodeName(channelFile(key, ".segment")).constData(), 'Q') != ipcKey);
+
+        // The planted segment still holds its own message.
+        const int id = ::shmget(ipcKey, 0, 0);
+        QVERIFY(id != -1);
+        const void* data = ::shmat(id, nullptr, SHM_RDONLY);
+        QVERIFY(data != reinterpret_cast<void*>(-1));
+        const QByteArray kept(static_cast<const char*>(data), 9);
+        ::shmdt(data);
+        QCOMPARE(kept, QByteArray("1planted\0", 9));
     }
 
     // A process of the same user sitting on the channel's lock delays a poll
@@ -361,7 +417,8 @@ private slots:
         QTest::newRow("nothing") << "" << true;
         QTest::newRow("lock file held at the shared folder's old name") << "old lock" << true;
         QTest::newRow("the shared folder's old name made by the other") << "old folder" << true;
-        QTest::newRow("writable segment under this user's key") << "segment" << false;
+        // The key file is made anew, with another key.
+        QTest::newRow("writable segment under this user's key") << "segment" << true;
         // No private folder at all: the program runs, without the rule.
         QTest::newRow("the cache's folder owned by the other") << "cache folder" << false;
     }
@@ -416,10 +473,6 @@ private slots:
         QCOMPARE(myFirst.nextLine(), QStringLiteral("first"));
         Helper theirFirst({"first", key}, user, theirs);
         QCOMPARE(theirFirst.nextLine(), QStringLiteral("first"));
-        const QString theirSegment =
-            channelFolderIn(theirHome) + QLatin1Char('/') + Base::InstanceLock::fileName(key, ".segment");
-        if (foreignSegmentHasKeyOf(theirSegment, user))
-            QSKIP(keyTaken);
         {
             Helper theirSecond({"send", key, "from", "them"}, user, theirs);
             QCOMPARE(theirSecond.nextLine(), QStringLiteral("running"));

@@ -7,8 +7,10 @@
 //   single_instance_helper fatal KEY     prints its log file's path, then ends
 //                                        with a fatal Qt message
 // and, for the tests' hostile other user, until standard input closes:
-//   single_instance_helper plant IPCKEY  makes a segment anyone may write under
-//                                        the System V key and leaves a message in it
+//   single_instance_helper plant IPCKEY [MODE SIZE]
+//                                        makes a segment under the System V key
+//                                        (by default one anyone may write, of
+//                                        1,024 bytes) and leaves a message in it
 //   single_instance_helper hold PATH     makes PATH (mode 0666) and holds a lock on it
 
 #include <fcntl.h>
@@ -36,8 +38,8 @@ void waitForInputEnd() {
     }
 }
 
-int plant(key_t key) {
-    const int id = ::shmget(key, 1024, 0666 | IPC_CREAT);
+int plant(key_t key, int mode, std::size_t size) {
+    const int id = ::shmget(key, size, mode | IPC_CREAT);
     void* data = id == -1 ? reinterpret_cast<void*>(-1) : ::shmat(id, nullptr, 0);
     if (data == reinterpret_cast<void*>(-1))
         return 1;
@@ -63,8 +65,10 @@ int hold(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "plant") == 0)
-        return plant(static_cast<key_t>(std::strtol(argv[2], nullptr, 10)));
+    if ((argc == 3 || argc == 5) && std::strcmp(argv[1], "plant") == 0)
+        return plant(static_cast<key_t>(std::strtol(argv[2], nullptr, 10)),
+                     argc == 5 ? int(std::strtol(argv[3], nullptr, 8)) : 0666,
+                     argc == 5 ? std::size_t(std::strtoul(argv[4], nullptr, 10)) : 1024);
     if (argc == 3 && std::strcmp(argv[1], "hold") == 0)
         return hold(argv[2]);
 
