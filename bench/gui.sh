@@ -7,7 +7,8 @@
 #   - resident memory idle, during a batch of 8 long conversions, after
 #     "Remove All", and after ten cycles of 30 short clips added and removed;
 #   - the largest GUI-thread stall while the 8 conversions run (timer lag
-#     over a minute), and the CPU the idle window takes.
+#     over a minute), the CPU the idle window takes, and the CPU it takes
+#     while it plays a ten-minute track into a null sound card.
 # This is a benchmark, not a test: it is not run in CI and passes or fails
 # nothing; it only reports.
 #
@@ -29,7 +30,7 @@ if [ "${1:-}" != --session ]; then
   say() { echo "== $*" >&2; }
   die() { echo "gui.sh: $*" >&2; exit 1; }
   (( long_minutes % 10 == 0 && long_minutes >= 10 )) || die "QM_BENCH_GUI_LONG must be a multiple of 10"
-  for tool in Xvfb xauth xdotool dbus-run-session ffmpeg import /usr/bin/time; do
+  for tool in Xvfb xauth xdotool dbus-run-session ffmpeg import pulseaudio pactl /usr/bin/time; do
     command -v "$tool" > /dev/null || die "$tool is missing"
   done
 
@@ -75,6 +76,8 @@ if [ "${1:-}" != --session ]; then
     for i in 2 3 4 5 6 7 8; do ln -s long-1.mp4 "$work/long/long-$i.mp4"; done
     echo "$stamp" > "$work/inputs.stamp"
   fi
+  [ -f "$work/minutes.m4a" ] || ffmpeg -nostdin -hide_banner -loglevel error -y \
+    -f lavfi -i "sine=frequency=220:duration=600" -c:a aac "$work/minutes.m4a"
   cat "$work"/short/*.mp4 "$work/long/long-1.mp4" > /dev/null
 
   # One conversion's peak, the measure of the batch's goal.
@@ -119,6 +122,13 @@ export SSL_CERT_FILE=$runs/no-certificates.pem SSL_CERT_DIR=$runs/no-certificate
 unset LD_LIBRARY_PATH
 "$fake_notifications" > "$runs/notifications.log" 2>&1 & pids+=($!)
 wait_for "the notification stand-in" 10 grep -q ready "$runs/notifications.log"
+# A sound server whose only card is a null sink, for the playback figure.
+mkdir -m 700 -p "$runs/pulse"
+XDG_RUNTIME_DIR=$runs/pulse HOME=$runs/pulse pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
+  --disable-shm=yes --log-level=error --load="module-null-sink sink_name=nullsink" \
+  --load="module-native-protocol-unix auth-anonymous=1 socket=$runs/pulse/native" > /dev/null 2>&1 & pids+=($!)
+export PULSE_SERVER=unix:$runs/pulse/native
+wait_for "the sound server" 10 eval 'pactl info > /dev/null 2>&1'
 
 quit() {
   xdotool windowfocus --sync "$main" key ctrl+q
@@ -126,7 +136,9 @@ quit() {
   wait "$pid" || true
 }
 rss_kib() { awk '/^VmRSS/ { print $2 }' "/proc/$pid/status"; }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+percent_of_core() {  # TICKS SECONDS
+  awk -v t="$1" -v s="$2" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", 100 * t / hz / s }'
+}
 mib() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : int((a[NR / 2] + a[NR / 2 + 1]) / 2) }'; }
 within() { awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l) ? "met" : "NOT MET" }'; }
@@ -182,8 +194,21 @@ dropped_done
 # CPU of the idle window with its rows shown, over ten seconds, once the
 # batch's notice and its history have settled.
 settle 15
-c0=$(cpu_ticks); sleep 10; c1=$(cpu_ticks)
-idle_cpu=$(awk -v t=$(( c1 - c0 )) -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", 100 * t / hz / 10 }')
+c0=$(cpu_ticks "$pid"); sleep 10; c1=$(cpu_ticks "$pid")
+idle_cpu=$(percent_of_core $(( c1 - c0 )) 10)
+# CPU while a ten-minute track plays: its row, the newest, double-clicked.
+drop "$work/minutes.m4a"
+wait_for "the ten-minute track does not finish" 120 finished_are 31
+dropped_done
+settle 3
+xdotool mousemove --sync $((X + 300)) $((Y + 137)) click --repeat 2 --delay 80 1
+playing() { [ -n "$(pactl list short sink-inputs 2> /dev/null)" ]; }
+wait_for "the ten-minute track does not play" 30 playing
+settle 3
+c0=$(cpu_ticks "$pid") o0=$(own_cpu_ticks "$pid"); sleep 10; c1=$(cpu_ticks "$pid") o1=$(own_cpu_ticks "$pid")
+playing || fail "the ten-minute track stopped"
+import -window root "$runs/playing.png"
+play_cpu=$(percent_of_core $(( o1 - o0 )) 10) play_total_cpu=$(percent_of_core $(( c1 - c0 )) 10)
 quit
 history_times=()
 for _ in 1 2 3 4 5; do start; history_times+=("$took"); quit; done
@@ -250,8 +275,11 @@ printf '%-46s %9s MiB  %-32s %s\n' "memory after ten cycles of 30 clips" "$(mib 
 printf '%-46s %9s ms   %-32s %s\n' "GUI-thread stall, worst over ${QM_BENCH_STALL_S:-60} s of 8 conversions" "$stall" \
   "<= 50 ms" "$(within "$stall" 50)"
 printf '%-46s %9s %%    %-32s %s\n' "CPU of the idle window (10 s)" "$idle_cpu" "near 0 (<= 1 %)" "$(within "$idle_cpu" 1)"
+printf '%-46s %9s %%    %-32s %s\n' "CPU playing a ten-minute track (10 s)" "$play_cpu" "<= 10 % of a core" \
+  "$(within "$play_cpu" 10)"
 echo
 echo "starts (ms): empty ${empty_times[*]}; with history ${history_times[*]}"
 echo "memory after each cycle (MiB): $(for c in "${cycles[@]}"; do printf '%s ' "$(mib "$c")"; done)"
 echo "one qm_convert of the long input: $(mib "$peak") MiB max RSS; outputs still converting at the end of the watch: $converting_at_end"
+echo "playing: $play_total_cpu % of a core with the software rasteriser's workers, which the goal leaves out"
 echo "memory = VmRSS; start = exec to the main window viewable (polled every 10 ms)."

@@ -4,6 +4,7 @@
 # shellcheck shell=bash
 
 source "$(dirname "${BASH_SOURCE[0]}")/../app/tests/support/pointer_drag.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../app/tests/support/process_ticks.sh"
 
 say() { echo "== $*" >&2; }
 fail() {
