@@ -14,6 +14,7 @@ extern "C" {
 #include "ffmpeg/ff_decoder_info.h"
 #include "ffmpeg/ff_video_data.h"
 #include "ffmpeg/initialize_ffmpeg.h"
+#include "ffmpeg/png_inflating_chunks.h"
 #include "media/errors.h"
 
 namespace quillmark {
@@ -25,6 +26,13 @@ InitializeFFMPEG initializeFFMPEG;
 
 const char* const decode_name = "ff_video_decoder_impl::decode";
 const char* const decode_timed_name = "ff_video_decoder_impl::decode_timed";
+
+// The largest picture a decoder may make: DCI 8K's pixels, above any real
+// video or cover. A GIF's logical screen, for one, is allocated whole whatever
+// its frames hold, so a few bytes could otherwise ask for gigabytes.
+const int64_t max_picture_pixels = 8192 * 4320;
+
+bool is_png(AVCodecID codec) { return codec == AV_CODEC_ID_PNG || codec == AV_CODEC_ID_APNG; }
 
 // 64 unsigned 16-bit quantiser values.
 const size_t matrix_size = 128;
@@ -53,10 +61,16 @@ ff_video_decoder_impl::ff_video_decoder_impl(const video_decoder_info& info) : c
     context->codec_id = static_cast<AVCodecID>(info.get_codec_id());
     context->codec_tag = static_cast<unsigned>(info.get_codec_tag());
     context->codec_type = static_cast<AVMediaType>(info.get_codec_type());
+    strips_png_chunks_ = is_png(context->codec_id);
     if (info.get_extradata_size() > 0 && info.get_extradata()) {
-        ff_alloc_and_copy(&context->extradata, info.get_extradata(), info.get_extradata_size(),
-                          AV_INPUT_BUFFER_PADDING_SIZE);
-        context->extradata_size = info.get_extradata_size();
+        // An APNG's extradata holds the chunks before its first frame.
+        std::vector<uint8_t> stripped;
+        const bool strip = strips_png_chunks_ &&
+                           without_inflating_png_chunks(info.get_extradata(), info.get_extradata_size(), stripped);
+        const uint8_t* extradata = strip ? stripped.data() : info.get_extradata();
+        const int size = strip ? static_cast<int>(stripped.size()) : info.get_extradata_size();
+        ff_alloc_and_copy(&context->extradata, extradata, size, AV_INPUT_BUFFER_PADDING_SIZE);
+        context->extradata_size = size;
     }
     if (info.get_inter_matrix())
         context->inter_matrix = copy_matrix(info.get_inter_matrix());
@@ -73,6 +87,7 @@ ff_video_decoder_impl::ff_video_decoder_impl(const video_decoder_info& info) : c
     context->sample_aspect_ratio = to_av(info.get_sample_aspect_ratio());
     context->has_b_frames = info.has_b_frames() ? 1 : 0;
     context->ticks_per_frame = info.get_ticks_per_frame();
+    context->max_pixels = max_picture_pixels;
 
     dt_open_ff_decoder(context, info.get_codec_id());
 
@@ -180,6 +195,12 @@ void ff_video_decoder_impl::send(const media_packet* packet, const char* caller)
     // Not reference counted: the codec copies the bytes it keeps.
     av_packet->data = const_cast<uint8_t*>(packet->get_data());
     av_packet->size = packet->get_size();
+    std::vector<uint8_t> stripped;
+    if (strips_png_chunks_ && without_inflating_png_chunks(packet->get_data(), packet->get_size(), stripped)) {
+        av_packet->size = static_cast<int>(stripped.size());
+        stripped.resize(stripped.size() + AV_INPUT_BUFFER_PADDING_SIZE);
+        av_packet->data = stripped.data();
+    }
     av_packet->pts = packet->get_pts();
     av_packet->dts = packet->get_dts();
     av_packet->duration = packet->get_duration();

@@ -2,6 +2,7 @@
 // The video decoder over FFmpeg's send/receive calls.
 
 #include <deque>
+#include <vector>
 
 #include "ffmpeg/ff_codec.h"
 #include "ffmpeg/ff_picture.h"
@@ -31,6 +32,8 @@ private:
     [[noreturn]] void fail(const char* caller, const char* call, int code);
 
     AVCodecContextPtr context_;
+    // PNG and APNG: text and profile chunks are left out of what the codec gets.
+    bool strips_png_chunks_ = false;
     video_decoder_additional_info_ptr additional_info_;
     bool has_previous_ = false;
     double previous_timestamp_ = 0;  // seconds
