@@ -27,11 +27,6 @@ InitializeFFMPEG initializeFFMPEG;
 const char* const decode_name = "ff_video_decoder_impl::decode";
 const char* const decode_timed_name = "ff_video_decoder_impl::decode_timed";
 
-// The largest picture a decoder may make: DCI 8K's pixels, above any real
-// video or cover. A GIF's logical screen, for one, is allocated whole whatever
-// its frames hold, so a few bytes could otherwise ask for gigabytes.
-const int64_t max_picture_pixels = 8192 * 4320;
-
 bool is_png(AVCodecID codec) { return codec == AV_CODEC_ID_PNG || codec == AV_CODEC_ID_APNG; }
 
 // 64 unsigned 16-bit quantiser values.
@@ -87,9 +82,11 @@ ff_video_decoder_impl::ff_video_decoder_impl(const video_decoder_info& info) : c
     context->sample_aspect_ratio = to_av(info.get_sample_aspect_ratio());
     context->has_b_frames = info.has_b_frames() ? 1 : 0;
     context->ticks_per_frame = info.get_ticks_per_frame();
-    context->max_pixels = max_picture_pixels;
 
     dt_open_ff_decoder(context, info.get_codec_id());
+    // Bounded once open: the open would refuse a stream that states a larger
+    // size, and such a file still opens for its sound; its pictures do not decode.
+    context->max_pixels = max_decoded_pixels;
 
     const AVCodec* codec = context->codec;
     additional_info_ = boost::make_shared<video_decoder_additional_info_>(

@@ -150,6 +150,12 @@ video_data_ptr media_file::receive_thumbnail(boost::shared_ptr<media_handle> han
         log_thumbnail_error("internal error");
         return video_data_ptr();
     }
+    // No usable video, rather than a picture that cannot decode: the file's
+    // sound still converts, without a cover.
+    if (static_cast<long long>(chosen.info->get_width()) * chosen.info->get_height() > max_decoded_pixels) {
+        log_thumbnail_error("picture too large");
+        return video_data_ptr();
+    }
     const video_decoder_ptr decoder = video_decoder_creator::create(chosen.info.get());
     if (!decoder) {
         log_thumbnail_error("internal error");

@@ -16,6 +16,12 @@ namespace media {
 
 class video_decoder;
 typedef boost::shared_ptr<video_decoder> video_decoder_ptr;
+
+// The largest picture a video decoder makes, in pixels: DCI 8K's, above any
+// common video or cover. A larger one fails to decode: a GIF's logical screen,
+// for one, is allocated whole whatever its frames hold, so a few bytes could
+// otherwise ask for gigabytes.
+constexpr long long max_decoded_pixels = 8192LL * 4320;
 typedef boost::shared_ptr<media_data_timed<video_data>> video_data_timed_ptr;
 
 // Decoder settings beyond the description. Opaque: a decoder accepts them and

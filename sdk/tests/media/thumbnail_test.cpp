@@ -16,6 +16,7 @@
 
 #include "core/dt_log.h"
 #include "demux_support.h"
+#include "hostile_media.h"
 #include "media/errors.h"
 #include "media/media_file.h"
 #include "picture_oracle.h"
@@ -151,25 +152,6 @@ TEST(ReceiveThumbnail, RefusesANullHandle) {
                  errors::invalid_pointer);
 }
 
-// Pictures whose decoders would make far more than their size says, made for
-// this test: text chunks that inflate to 300 MB, and a GIF whose logical screen
-// is 12000 x 12000 around a 1 x 1 frame.
-const char hostile_pictures_script[] = R"(
-import struct, sys, zlib
-def chunk(kind, data):
-    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
-deflate = zlib.compressobj(9)
-text = b''.join(deflate.compress(bytes(1 << 20)) for _ in range(300)) + deflate.flush()
-pixels = zlib.compress(bytes(17 * 16))
-png = (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 16, 16, 8, 0, 0, 0, 0)) +
-       chunk(b'zTXt', b'k\x00\x00' + text) + chunk(b'iCCP', b'p\x00\x00' + text) +
-       chunk(b'IDAT', pixels) + chunk(b'IEND', b''))
-open(sys.argv[1] + '/text.png', 'wb').write(png)
-screen = struct.pack('<HHBBB', 12000, 12000, 0x80, 0, 0) + b'\xff\xff\xff\x00\x00\x00'
-frame = b',' + struct.pack('<HHHHB', 0, 0, 1, 1, 0) + b'\x02\x02\x44\x01\x00'
-open(sys.argv[1] + '/screen.gif', 'wb').write(b'GIF89a' + screen + frame + b';')
-)";
-
 // The process's peak resident size since the last reset_peak, in KiB.
 long peak_kib() {
     std::ifstream status("/proc/self/status");
@@ -189,25 +171,11 @@ struct hostile_case {
 };
 
 TEST(ReceiveThumbnail, PicturesCostNoMoreThanTheirPixels) {
-    const boost::filesystem::path folder =
-        boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("qm-hostile-%%%%%%%%");
-    boost::filesystem::create_directories(folder);
-    qmtest::write_file(folder / "make.py", hostile_pictures_script);
-    qmtest::output_of("python3 " + qmtest::quoted((folder / "make.py").string()) + " " + qmtest::quoted(folder.string()));
-    const std::string text_png = qmtest::quoted((folder / "text.png").string());
-    const std::string sound = "-f lavfi -i sine=duration=1 ";
-    qmtest::make_media(sound + "-i " + text_png + " -map 0 -map 1 -c:a libmp3lame -c:v copy " +
-                           "-disposition:v attached_pic -id3v2_version 3",
-                       folder / "cover.mp3");
-    qmtest::make_media(sound + "-i " + text_png + " -map 0 -map 1 -c:a aac -c:v copy", folder / "stream.mkv");
-    qmtest::make_media(sound + "-i " + qmtest::quoted((folder / "screen.gif").string()) +
-                           " -map 0 -map 1 -c:a aac -c:v copy",
-                       folder / "screen.mkv");
-
+    const boost::filesystem::path folder = qmtest::make_hostile_media();
     const hostile_case table[] = {
         {"cover.mp3", true, "a cover whose text and profile chunks inflate to 600 MB"},
         {"stream.mkv", true, "a PNG video stream with the same chunks"},
-        {"screen.mkv", false, "a GIF screen of 12000 x 12000 (576 MB) around a 1 x 1 frame"},
+        {"screen.mkv", false, "a GIF screen of 12000 x 12000 (576 MB) around a 1 x 1 frame: too large"},
     };
     for (const hostile_case& test : table) {
         SCOPED_TRACE(std::string(test.file) + ": " + test.why);

@@ -31,6 +31,7 @@
 #include "core/controller.h"
 #include "core/media_settings.h"
 #include "core/thread_pool.h"
+#include "hostile_media.h"
 #include "media/reserved_output.h"
 #include "remux_support.h"
 #include "support/second_user.h"
@@ -861,6 +862,28 @@ TEST(VideoToAudioCover, TheCallersPictureBecomesTheCoverOfAnMp3) {
     EXPECT_EQ(stream_field(output, 1, "height"), "180");
     EXPECT_EQ(stream_field(output, 1, "DISPOSITION:attached_pic"), "1");
     EXPECT_EQ(qmtest::conversion::decode_errors(output.string()), "");
+}
+
+// A video too large to decode, or a cover whose chunks would inflate to
+// gigabytes, costs the conversion nothing: the sound converts, with the cover
+// that can be made.
+TEST(VideoToAudioCover, AHostilePictureLeavesTheSoundToConvert) {
+    const fs::path folder = qmtest::make_hostile_media();
+    struct hostile_cover_case {
+        const char* input;
+        const char* streams;
+    } table[] = {{"screen.mkv", "1"}, {"cover.mp3", "2"}};
+    for (const hostile_cover_case& test : table) {
+        SCOPED_TRACE(test.input);
+        const fs::path output = folder / (std::string(test.input) + ".out.mp3");
+        const std::vector<Report> reports =
+            convert_and_wait((folder / test.input).string(), output.string(),
+                             settings_of({{"preset", "mp3"}, {"bitrate", "96000"}, {"embed-cover", "1"}}), false);
+        expect_single_end(reports, video_to_audio::Finished);
+        EXPECT_EQ(qmtest::conversion::container_of(output.string()).at("nb_streams"), test.streams);
+        EXPECT_EQ(stream_field(output, 0, "codec_name"), "mp3");
+    }
+    fs::remove_all(folder);
 }
 
 // --- Rates for sources that report none -------------------------------------------
