@@ -9,12 +9,12 @@ extern "C" {
 }
 
 #include "core/dt_log.h"
+#include "core/png_chunks.h"
 #include "ffmpeg/ff_alloc.h"
 #include "ffmpeg/ff_compat.h"
 #include "ffmpeg/ff_decoder_info.h"
 #include "ffmpeg/ff_video_data.h"
 #include "ffmpeg/initialize_ffmpeg.h"
-#include "ffmpeg/png_inflating_chunks.h"
 #include "media/errors.h"
 
 namespace quillmark {

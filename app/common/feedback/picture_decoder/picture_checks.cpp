@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <QtEndian>
 
+#include "core/png_chunks.h"
 #include "feedback/decoded_picture.h"
 
 namespace Feedback {
@@ -14,9 +16,6 @@ namespace {
 // Real encoders write a handful of scans (ten for a progressive colour
 // picture); each one costs the decoder a pass over every block.
 constexpr int maxJpegScans = 100;
-
-// Chunks that the decoder inflates or keeps and nothing here shows.
-const char* const droppedPngChunks[] = {"tEXt", "zTXt", "iTXt", "iCCP"};
 
 const uchar* at(const QByteArray& bytes, qint64 offset) {
     return reinterpret_cast<const uchar*>(bytes.constData()) + offset;
@@ -45,24 +44,9 @@ bool pngHeaderAllowed(const QByteArray& bytes, qint64 offset) {
 QString checkPng(QByteArray& bytes) {
     if (!pngHeaderAllowed(bytes, 0))
         return QStringLiteral("a PNG larger than %1 pixels a side or %2 pixels").arg(maxPictureSide).arg(maxPicturePixels);
-    QByteArray kept = bytes.left(8);
-    qint64 position = 8;
-    while (bytes.size() - position >= 12) {
-        const qint64 length = qFromBigEndian<quint32>(at(bytes, position));
-        if (length > bytes.size() - position - 12)
-            break;  // cut short: the decoder reports it
-        const QByteArray type = bytes.mid(int(position + 4), 4);
-        bool dropped = false;
-        for (const char* name : droppedPngChunks)
-            dropped = dropped || type == name;
-        if (!dropped)
-            kept.append(bytes.constData() + position, int(12 + length));
-        position += 12 + length;
-        if (type == "IEND")
-            break;
-    }
-    kept.append(bytes.constData() + position, int(bytes.size() - position));
-    bytes = kept;
+    std::vector<uint8_t> kept;
+    if (quillmark::without_inflating_png_chunks(at(bytes, 0), std::size_t(bytes.size()), kept))
+        bytes = QByteArray(reinterpret_cast<const char*>(kept.data()), int(kept.size()));
     return {};
 }
 

@@ -1,17 +1,24 @@
-#include "ffmpeg/png_inflating_chunks.h"
+#pragma once
+// Text and colour-profile chunks of a PNG, which picture decoders inflate
+// into metadata with no bound (a few hundred kilobytes of them become
+// gigabytes), left out of the bytes before a decoder sees them: nothing here
+// reads that metadata. Header-only, so that the picture decoder's small
+// process can use it without a library.
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace quillmark {
-namespace media {
 
-namespace {
+namespace png_chunks_detail {
 
-const uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 // Length, type and CRC around a chunk's data.
-const std::size_t chunk_frame = 12;
+constexpr std::size_t chunk_frame = 12;
 
-bool inflating(const uint8_t* type) {
+inline bool inflating(const uint8_t* type) {
     for (const char* name : {"tEXt", "zTXt", "iTXt", "iCCP"}) {
         if (std::memcmp(type, name, 4) == 0)
             return true;
@@ -19,12 +26,12 @@ bool inflating(const uint8_t* type) {
     return false;
 }
 
-uint32_t big_endian_32(const uint8_t* bytes) {
+inline uint32_t big_endian_32(const uint8_t* bytes) {
     return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
 }
 
 // Where the chunks begin: after the signature, when there is one.
-std::size_t chunks_begin(const uint8_t* data, std::size_t size) {
+inline std::size_t chunks_begin(const uint8_t* data, std::size_t size) {
     return size >= sizeof png_signature && std::memcmp(data, png_signature, sizeof png_signature) == 0
                ? sizeof png_signature
                : 0;
@@ -45,9 +52,14 @@ std::size_t walk_chunks(const uint8_t* data, std::size_t size, Visit chunk) {
     return at;
 }
 
-}  // namespace
+}  // namespace png_chunks_detail
 
-bool without_inflating_png_chunks(const uint8_t* data, std::size_t size, std::vector<uint8_t>& out) {
+// `data` without its tEXt, zTXt, iTXt and iCCP chunks, into `out`: a PNG file,
+// or a run of chunks without the signature as APNG packets and extradata come.
+// False, and `out` untouched, when there is none to leave out. Bytes from a
+// chunk that does not fit on are kept as they are, for the decoder to judge.
+inline bool without_inflating_png_chunks(const uint8_t* data, std::size_t size, std::vector<uint8_t>& out) {
+    using namespace png_chunks_detail;
     if (!data)
         return false;
     bool any = false;
@@ -67,5 +79,4 @@ bool without_inflating_png_chunks(const uint8_t* data, std::size_t size, std::ve
     return true;
 }
 
-}  // namespace media
 }  // namespace quillmark
