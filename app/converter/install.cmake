@@ -60,6 +60,11 @@ endfunction()
 function(qm_install_bundle_libraries destination)
   qm_bundle_libraries(libraries audrel crashpad_handler)
   install(TARGETS ${libraries} LIBRARY DESTINATION ${destination})
+  # What the install copies carries its installed search path in the build
+  # tree too (Audrel/lib links to the tree's lib/): CMake pads a path it is to
+  # rewrite at install with empty entries, and the loader takes an empty entry
+  # for the current folder, wherever the program is started from.
+  set_target_properties(${libraries} audrel crashpad_handler picture-decoder PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
   foreach(part audrel_app_icon audrel_translations)
     if(TARGET ${part})
       add_dependencies(audrel ${part})
