@@ -42,10 +42,11 @@ QString bannerUrlOf(const quillmark::advertisement::instance& instance) {
     return QString::fromStdString(instance.banner_url());
 }
 
-// The largest a banner is drawn. The panel at the foot of the window shows a
-// banner at its size in pixels, on any screen: a larger picture is scaled
-// down into this box and only that is kept.
-const QSize bannerBox(468, 120);
+// The panel at the foot of the window shows a banner at its own size in
+// pixels, so a banner is kept as it came up to what a window on a large screen
+// can show; only a larger picture is scaled down into this box, and only that
+// is kept.
+const QSize bannerBox(1920, 1200);
 
 InternalAd getAd(const std::shared_ptr<NetworkFetch>& fetch,
                  std::shared_ptr<quillmark::advertisement::instance> instance, const QSize& box) {

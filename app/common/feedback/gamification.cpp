@@ -1,5 +1,6 @@
 #include "feedback/gamification.h"
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -16,7 +17,6 @@
 #include "base/log.h"
 #include "base/web_link.h"
 #include "core/make_shared_helper.h"
-#include "feedback/decoded_picture.h"
 #include "feedback/feed_document.h"
 #include "feedback/network_fetch.h"
 #include "feedback/url_params.h"
@@ -41,6 +41,9 @@ std::function<QDateTime()> clock;
 constexpr int tickMs = 5000;
 constexpr int spacingSeconds = 61;
 constexpr int logoHeight = 75;
+// The widest a logo is kept, in device-independent pixels: the width of the
+// window's column of announcements.
+constexpr int logoWidth = 348;
 
 QDateTime now() {
     return clock ? clock() : QDateTime::currentDateTime();
@@ -93,18 +96,29 @@ Achievements loadAchievements(const std::shared_ptr<NetworkFetch>& fetch, const 
     return achievements;
 }
 
-// The picture scaled to the logo's height at the screen's `ratio`; decoded
-// beside the program, which gives it back no taller than that height; null
-// when refused or undecodable.
+// The box a logo is fitted into at the screen's `ratio`, in device pixels:
+// rounded up, so that a logo that fills it is as sharp as the screen.
+QSize logoBox(qreal ratio) {
+    return QSize(int(std::ceil(ratio * logoWidth)), int(std::ceil(ratio * logoHeight)));
+}
+
+// The picture scaled to the logo's height, or to the logo's width where that
+// height would make it wider; decoded beside the program, which gives it back
+// within the box already; null when refused or undecodable.
 QImage scaledLogo(NetworkFetch& fetch, qreal ratio) {
-    QImage image = fetch.decode(QSize(maxPictureSide, int(ratio * logoHeight)));
+    const QSize denseBox = logoBox(ratio);
+    QImage image = fetch.decode(denseBox);
     if (image.isNull())
         return image;
-    // A picture too small for the screen's density is shown at its own size.
-    if (ratio > 1 && logoHeight * ratio > image.height())
+    // A picture that fills neither side of the box is too small for the
+    // screen's density: it is shown at ratio 1.
+    if (ratio > 1 && image.width() < denseBox.width() && image.height() < denseBox.height())
         ratio = 1;
+    // A sliver keeps a pixel of its thin side.
+    const QSize size = image.size().scaled(logoBox(ratio), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     image.setDevicePixelRatio(ratio);
-    return image.scaledToHeight(int(ratio * logoHeight), Qt::SmoothTransformation);
+    return image;
 }
 
 // Pictures come only from web servers: a list that names a local file or

@@ -1,6 +1,7 @@
 #pragma once
 // An achievement's picture as announced: scaled to 75 device-independent
-// pixels high, null when none could be loaded.
+// pixels high, or to 348 wide where that height would make it wider; null
+// when none could be loaded.
 
 #include <QMetaType>
 #include <QPixmap>

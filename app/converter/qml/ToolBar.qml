@@ -103,7 +103,7 @@ FocusScope {
             Layout.leftMargin: 20
             Layout.fillWidth: true
             playerViewModel: root.viewModel ? root.viewModel.playerViewModel : null
-            visible: !root.searchShown
+            visible: !root.searchActive
         }
 
         Gui.Label {
@@ -169,6 +169,8 @@ FocusScope {
             id: preferencesButton
             objectName: "preferencesButton"
             Layout.leftMargin: 16
+            // At the right end even when nothing before it fills the row.
+            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
             iconSource: "qrc:/image/settings.png"
             tooltipText: qsTr("Preferences")
             tooltipAlign: Qt.AlignRight

@@ -74,6 +74,9 @@ private slots:
         m_server->serve("/small.ico", 200, iconHolding(pngBytes(bannerSize, Qt::darkMagenta), IconKind::Icon));
         m_server->serve("/wide.png", 200, pngBytes(QSize(4097, 1), Qt::darkMagenta));
         m_server->serve("/bound.png", 200, greyPng(4096));
+        m_server->serve("/leaderboard.png", 200, pngBytes(QSize(728, 90), Qt::darkMagenta));
+        m_server->serve("/rectangle.png", 200, pngBytes(QSize(300, 250), Qt::darkMagenta));
+        m_server->serve("/panorama.png", 200, pngBytes(QSize(3840, 400), Qt::darkMagenta));
         m_server->serve("/screen.gif", 200, gifWithScreen(12000));
         const QByteArray chunks = generatedPicture("ztxt.png");
         QVERIFY(chunks.size() > 400000);
@@ -166,9 +169,16 @@ private slots:
             << "smallicon" << "/small.ico" << true << bannerSize << "http://example.test/si";
         QTest::newRow("not a picture: null banner, cached") << "text" << "/text.png" << true << none
                                                             << "http://example.test/t";
-        // Pictures larger than a banner is drawn are scaled down into its box.
-        QTest::newRow("4096 x 4096 picture, kept at 120 x 120")
-            << "bound" << "/bound.png" << true << QSize(120, 120) << "http://example.test/bo";
+        // A banner is drawn at its own size, up to what a window on a large
+        // screen shows; a larger picture is scaled down into that, keeping its shape.
+        QTest::newRow("728 x 90 banner at its size")
+            << "leaderboard" << "/leaderboard.png" << true << QSize(728, 90) << "http://example.test/lb";
+        QTest::newRow("300 x 250 banner at its size")
+            << "rectangle" << "/rectangle.png" << true << QSize(300, 250) << "http://example.test/re";
+        QTest::newRow("3840 x 400 picture, kept at 1920 x 200")
+            << "panorama" << "/panorama.png" << true << QSize(1920, 200) << "http://example.test/pa";
+        QTest::newRow("4096 x 4096 picture, kept at 1200 x 1200")
+            << "bound" << "/bound.png" << true << QSize(1200, 1200) << "http://example.test/bo";
         // Text chunks are left out, not inflated: the picture is shown.
         QTest::newRow("PNG of 60 text chunks of 8 MB each")
             << "chunks" << "/chunks.png" << true << QSize(16, 16) << "http://example.test/ch";
@@ -391,6 +401,9 @@ private:
             {"bmp", "http://example.test/b", m_server->url("/banner.bmp")},
             {"xpm", "http://example.test/x", m_server->url("/banner.xpm")},
             {"bound", "http://example.test/bo", m_server->url("/bound.png")},
+            {"leaderboard", "http://example.test/lb", m_server->url("/leaderboard.png")},
+            {"rectangle", "http://example.test/re", m_server->url("/rectangle.png")},
+            {"panorama", "http://example.test/pa", m_server->url("/panorama.png")},
             {"chunks", "http://example.test/ch", m_server->url("/chunks.png")},
             {"screen", "http://example.test/sc", m_server->url("/screen.gif")},
             {"scans", "http://example.test/js", m_server->url("/scans.jpg")},

@@ -1,6 +1,7 @@
 #include "feedback/gamification.h"
 #include "feedback/network_fetch.h"
 
+#include <cmath>
 #include <memory>
 
 #include <QSettings>
@@ -64,6 +65,8 @@ private slots:
         m_server->serve("/huge.ico", 200, iconHolding(huge, IconKind::Icon));
         m_server->serve("/screen.gif", 200, gifWithScreen(12000));
         m_server->serve("/bound.png", 200, greyPng(4096));
+        m_server->serve("/sliver.png", 200, pngBytes(QSize(4096, 1), Qt::darkCyan));
+        m_server->serve("/wide.png", 200, pngBytes(QSize(1000, 50), Qt::darkCyan));
         m_server->serve("/chunks.png", 200, generatedPicture("ztxt.png"));
         m_server->serve("/scans.jpg", 200, generatedPicture("scans.jpg"));
         // The server's address is known only now; the list is served from a second one.
@@ -88,6 +91,8 @@ private slots:
         m_service->set("bound", 1);
         m_service->set("chunks", 1);
         m_service->set("scans", 1);
+        m_service->set("sliver", 1);
+        m_service->set("wide", 1);
         m_warmUp = drain();
         QVERIFY2(peakKilobytes() - before < 256 * 1024, qPrintable(QString::number(peakKilobytes() - before)));
         QVERIFY2(peakChildKilobytes() < 256 * 1024, qPrintable(QString::number(peakChildKilobytes())));
@@ -110,46 +115,65 @@ private slots:
             titles << announcement.title;
         titles.sort();
         QCOMPARE(titles, (QStringList{"Big saver", "Bound", "Broken", "Chunks", "First", "Huge", "Icon", "Local", "Saver",
-                                      "Scans", "Screen", "Small"}));
+                                      "Scans", "Screen", "Sliver", "Small", "Wide"}));
     }
 
-    // The picture scaled to 75 pixels high, or none; the link with the locale
-    // parameter, or the page of earned achievements.
+    // The picture fitted into 348 x 75 device-independent pixels, filling its
+    // height unless that would make it wider, at the screen's ratio when it
+    // is large enough for it (ctest runs this at ratios 1 and 1.5), or none;
+    // the link with the locale parameter, or the page of earned achievements.
     void announcementContent_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("logoPath");
-        QTest::addColumn<int>("pixmapHeight");  // 0: null pixmap
+        QTest::addColumn<QString>("fills");  // the side of the box the logo fills; empty: a null pixmap
+        QTest::addColumn<bool>("dense");     // at the screen's ratio rather than 1
         QTest::addColumn<QString>("url");
 
-        QTest::newRow("page link") << "Saver" << "save" << "/logo.png" << 75 << "";
-        QTest::newRow("own link") << "Big saver" << "save" << "/logo.png" << 75 << "http://site.test/save?redirect-locale=de";
-        QTest::newRow("small picture scaled up") << "Small" << "small" << "/small.png" << 75 << "";
-        QTest::newRow("undecodable picture") << "Broken" << "broken" << "/broken.png" << 0 << "";
-        QTest::newRow("20000 x 20000 picture refused") << "Huge" << "huge" << "/huge.png" << 0 << "";
-        QTest::newRow("icon holding a 20000 x 20000 picture refused") << "Icon" << "icon" << "/huge.ico" << 0 << "";
+        QTest::newRow("page link") << "Saver" << "save" << "/logo.png" << "height" << true << "";
+        QTest::newRow("own link") << "Big saver" << "save" << "/logo.png" << "height" << true
+                                  << "http://site.test/save?redirect-locale=de";
+        QTest::newRow("small picture scaled up") << "Small" << "small" << "/small.png" << "height" << false << "";
+        QTest::newRow("undecodable picture") << "Broken" << "broken" << "/broken.png" << "" << false << "";
+        QTest::newRow("20000 x 20000 picture refused") << "Huge" << "huge" << "/huge.png" << "" << false << "";
+        QTest::newRow("icon holding a 20000 x 20000 picture refused")
+            << "Icon" << "icon" << "/huge.ico" << "" << false << "";
         QTest::newRow("GIF screen of 12000 x 12000 around a 1 x 1 frame refused")
-            << "Screen" << "screen" << "/screen.gif" << 0 << "";
-        QTest::newRow("JPEG of 100,000 scans refused") << "Scans" << "scans" << "/scans.jpg" << 0 << "";
-        QTest::newRow("4096 x 4096 picture scaled down") << "Bound" << "bound" << "/bound.png" << 75 << "";
-        QTest::newRow("PNG of 60 text chunks of 8 MB each") << "Chunks" << "chunks" << "/chunks.png" << 75 << "";
-        QTest::newRow("picture from a local file refused") << "Local" << "local" << "" << 0 << "";
+            << "Screen" << "screen" << "/screen.gif" << "" << false << "";
+        QTest::newRow("JPEG of 100,000 scans refused") << "Scans" << "scans" << "/scans.jpg" << "" << false << "";
+        QTest::newRow("4096 x 4096 picture scaled down") << "Bound" << "bound" << "/bound.png" << "height" << true << "";
+        QTest::newRow("PNG of 60 text chunks of 8 MB each")
+            << "Chunks" << "chunks" << "/chunks.png" << "height" << false << "";
+        QTest::newRow("1000 x 50 picture fitted to the width") << "Wide" << "wide" << "/wide.png" << "width" << true << "";
+        QTest::newRow("4096 x 1 picture kept within the box")
+            << "Sliver" << "sliver" << "/sliver.png" << "width" << true << "";
+        QTest::newRow("picture from a local file refused") << "Local" << "local" << "" << "" << false << "";
     }
 
     void announcementContent() {
         QFETCH(QString, title);
         QFETCH(QString, id);
         QFETCH(QString, logoPath);
-        QFETCH(int, pixmapHeight);
+        QFETCH(QString, fills);
+        QFETCH(bool, dense);
         QFETCH(QString, url);
         const auto found = std::find_if(m_warmUp.cbegin(), m_warmUp.cend(),
                                         [&](const Announcement& a) { return a.title == title; });
         QVERIFY(found != m_warmUp.cend());
         QCOMPARE(found->id, id);
         QCOMPARE(found->logo.url, logoPath.isEmpty() ? QStringLiteral("file:///dev/zero") : m_server->url(logoPath));
-        QCOMPARE(found->logo.pixmap.isNull(), pixmapHeight == 0);
-        if (pixmapHeight)
-            QCOMPARE(found->logo.pixmap.height(), pixmapHeight);
+        const QPixmap& pixmap = found->logo.pixmap;
+        QCOMPARE(pixmap.isNull(), fills.isEmpty());
+        if (!fills.isEmpty()) {
+            const qreal ratio = dense ? qApp->devicePixelRatio() : 1;
+            QCOMPARE(pixmap.devicePixelRatio(), ratio);
+            // In device pixels, rounded up: 113 high at 1.5.
+            const QSize box(int(std::ceil(348 * ratio)), int(std::ceil(75 * ratio)));
+            QVERIFY2(pixmap.width() <= box.width() && pixmap.height() <= box.height(),
+                     qPrintable(QStringLiteral("%1 x %2").arg(pixmap.width()).arg(pixmap.height())));
+            QCOMPARE(fills == "height" ? pixmap.height() : pixmap.width(),
+                     fills == "height" ? box.height() : box.width());
+        }
         if (url.isEmpty())
             QVERIFY(found->url.startsWith(page + "?achievements="));
         else
@@ -294,10 +318,14 @@ private:
                    "  <f id=\"bound\" title=\"Bound\" logo=\"%7\" limit=\"1\"/>\n"
                    "  <f id=\"chunks\" title=\"Chunks\" logo=\"%8\" limit=\"1\"/>\n"
                    "  <f id=\"scans\" title=\"Scans\" logo=\"%9\" limit=\"1\"/>\n"
+                   "  <f id=\"sliver\" title=\"Sliver\" logo=\"%10\" limit=\"1\"/>\n"
+                   "  <f id=\"wide\" title=\"Wide\" logo=\"%11\" limit=\"1\"/>\n"
                    "</achievements>\n")
             .arg(logo, m_server->url("/small.png"), m_server->url("/broken.png"), m_server->url("/huge.png"),
                  m_server->url("/huge.ico"), m_server->url("/screen.gif"), m_server->url("/bound.png"),
                  m_server->url("/chunks.png"), m_server->url("/scans.jpg"))
+            .arg(m_server->url("/sliver.png"))
+            .arg(m_server->url("/wide.png"))
             .toUtf8();
     }
 

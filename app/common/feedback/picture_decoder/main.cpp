@@ -24,6 +24,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 
 #include "feedback/decoded_picture.h"
 #include "feedback/picture_decoder/picture_checks.h"
@@ -113,17 +114,33 @@ QImage decode(QByteArray& bytes) {
     return image;
 }
 
-// `image` scaled down into `box`, keeping its shape. A picture many times the
-// box is first sampled down to four times its final size, 16 samples to each
-// pixel: smoothing all of a 4096 x 4096 picture costs more than the decoding.
+// The largest result, in pixels, that is smoothed by area: from a copy
+// sampled to four times its size (16 samples to each pixel), at most 4
+// megapixels. A larger one, a banner on a large screen, is drawn bilinear
+// straight from the picture (4 samples to each pixel): a sampled copy of a
+// 4096 x 4096 picture for it would cost the decoder most of its second.
+constexpr qint64 maxAreaSmoothedPixels = 512 * 512;
+
+// `image` scaled down into `box`, keeping its shape.
 QImage fitted(const QImage& image, const QSize& box) {
     // A sliver keeps a pixel of its thin side.
     const QSize size = image.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    const QSize sampled = size * 4;
-    if (image.width() <= sampled.width() || image.height() <= sampled.height())
-        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image.scaled(sampled, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (qint64(size.width()) * size.height() <= maxAreaSmoothedPixels) {
+        const QSize sampled = size * 4;
+        if (image.width() <= sampled.width() || image.height() <= sampled.height())
+            return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image.scaled(sampled, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QImage result(size, QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull())
+        return result;
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), size), image);
+    painter.end();
+    return result;
 }
 
 int run(int argc, char** argv) {

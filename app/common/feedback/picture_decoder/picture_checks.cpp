@@ -129,23 +129,39 @@ bool isRestart(uchar marker) {
     return marker >= 0xd0 && marker <= 0xd7;
 }
 
-QString checkJpeg(const QByteArray& bytes) {
-    int scans = 0;
-    qint64 position = 2;
-    while (bytes.size() - position >= 4) {
-        if (*at(bytes, position) != 0xff)
-            break;  // the decoder reports it
-        const uchar marker = *at(bytes, position + 1);
-        if (marker == 0xff) {  // fill byte
+// Where the marker at or after `position` begins, found as the decoder finds
+// it: it passes over stray bytes between segments, over fill bytes and over a
+// stuffed zero. -1 when the bytes end first.
+qint64 nextMarker(const QByteArray& bytes, qint64 position) {
+    while (position < bytes.size()) {
+        if (*at(bytes, position) != 0xff) {
             ++position;
             continue;
         }
+        while (bytes.size() - position >= 2 && *at(bytes, position + 1) == 0xff)
+            ++position;
+        if (bytes.size() - position < 2)
+            break;
+        if (*at(bytes, position + 1) != 0)
+            return position;
+        position += 2;
+    }
+    return -1;
+}
+
+QString checkJpeg(const QByteArray& bytes) {
+    int scans = 0;
+    qint64 position = 2;
+    while ((position = nextMarker(bytes, position)) >= 0) {
+        const uchar marker = *at(bytes, position + 1);
         if (marker == 0xd9)
             break;
         if (marker == 0xd8 || marker == 0x01 || isRestart(marker)) {
             position += 2;
             continue;
         }
+        if (bytes.size() - position < 4)
+            break;
         const qint64 length = qFromBigEndian<quint16>(at(bytes, position + 2));
         if (isStartOfFrame(marker) && bytes.size() - position >= 9 &&
             !allowed(qFromBigEndian<quint16>(at(bytes, position + 7)), qFromBigEndian<quint16>(at(bytes, position + 5))))

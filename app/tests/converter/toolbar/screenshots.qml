@@ -2,8 +2,8 @@ import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/qml" as Views
 
-// Pictures of the toolbar with two items, one converting, and with its search
-// box open.
+// Pictures of the toolbar with two items, one converting, with its search box
+// open, and with the box open over a list emptied under it.
 TestCase {
     id: testCase
     name: "ToolBarScreenshots"
@@ -50,5 +50,17 @@ TestCase {
         keyClick(Qt.Key_C)
         keyClick(Qt.Key_L)
         saveScreenshot("toolbar_search.png")
+    }
+
+    // The list emptied under the open box: the box hides, and so do the
+    // player controls.
+    function test_searchOverEmptyList() {
+        verify(fixture.addFailingItem())
+        var toolBar = createTemporaryObject(toolBarComponent, testCase)
+        toolBar.setSearchActive(true)
+        keyClick(Qt.Key_C)
+        fixture.main.clearItems()
+        waitForRendering(toolBar)
+        saveScreenshot("toolbar_search_empty_list.png")
     }
 }

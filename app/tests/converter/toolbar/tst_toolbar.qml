@@ -176,7 +176,8 @@ TestCase {
     }
 
     // The list emptied under the open box hides it, keys and Find reaching
-    // it no more; the next item brings it back with its phrase.
+    // it no more, and the player controls stay hidden while it is open,
+    // nothing taking their place; the next item brings it back with its phrase.
     function test_emptyListHidesOpenBox() {
         var toolBar = makeToolBar(1, 0)
         var searchBox = part(toolBar, "searchBox")
@@ -184,13 +185,18 @@ TestCase {
         keyClick(Qt.Key_M)
         keyClick(Qt.Key_P)
         verify(searchBox.activeFocus)
+        var preferencesButton = part(toolBar, "preferencesButton")
+        var preferencesX = preferencesButton.mapToItem(toolBar, 0, 0).x
         main.clearItems()
         compare(main.itemsCount, 0)
         verify(!searchBox.visible)
         verify(!searchBox.activeFocus)
         verify(!part(toolBar, "filterButton").visible)
         verify(!part(toolBar, "counter").visible)
-        verify(part(toolBar, "playerControls").visible)
+        verify(!part(toolBar, "playerControls").visible)
+        // The row keeps the preferences button at its right end.
+        waitForRendering(toolBar)
+        compare(preferencesButton.mapToItem(toolBar, 0, 0).x, preferencesX)
         keyClick(Qt.Key_S)
         keySequence(StandardKey.Find)
         verify(!searchBox.visible)
@@ -201,6 +207,7 @@ TestCase {
         compare(searchBox.text, "mp")
         verify(!part(toolBar, "filterButton").visible)
         verify(!part(toolBar, "counter").visible)
+        verify(!part(toolBar, "playerControls").visible)
     }
 
     function test_clearingCloses() {
