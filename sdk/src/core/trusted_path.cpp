@@ -340,13 +340,13 @@ unique_fd make_trusted_folder(const boost::filesystem::path& path, std::error_co
     return walk(path, true, error);
 }
 
-unique_fd open_own_folder(int folder, const std::string& name, std::error_code& error) {
+unique_fd open_own_folder(int folder, const std::string& name, std::error_code& error, bool make) {
     error.clear();
     if (!isPlainName(name)) {
         error = std::make_error_code(std::errc::invalid_argument);
         return unique_fd();
     }
-    if (::mkdirat(folder, name.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (make && ::mkdirat(folder, name.c_str(), 0700) != 0 && errno != EEXIST) {
         error = lastError();
         return unique_fd();
     }

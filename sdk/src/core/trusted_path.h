@@ -51,10 +51,10 @@ unique_fd open_trusted_folder(const boost::filesystem::path& path, std::error_co
 // The same walk, with each missing folder on the way made 0700.
 unique_fd make_trusted_folder(const boost::filesystem::path& path, std::error_code& error);
 
-// The program's own folder `name` in `folder`: made 0700 when missing, and used
-// only when it is a real folder (no link) that the user owns. A folder someone
-// else made first gives operation_not_permitted.
-unique_fd open_own_folder(int folder, const std::string& name, std::error_code& error);
+// The program's own folder `name` in `folder`: made 0700 when missing (unless
+// `make` is false), and used only when it is a real folder (no link) that the
+// user owns. A folder someone else made first gives operation_not_permitted.
+unique_fd open_own_folder(int folder, const std::string& name, std::error_code& error, bool make = true);
 
 // The program's own folder at the absolute `path`: its parents reached (and made
 // when missing) as make_trusted_folder does, itself as above.
