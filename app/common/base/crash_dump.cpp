@@ -131,12 +131,15 @@ void CrashDump::init(const QString& databaseFolder, const QString& serverUrl,
         // Made the user's alone: reports hold the program's memory map and stack.
         // A folder of that name that is not the user's own is not used.
         database() = crashpad::CrashReportDatabase::Initialize(std::filesystem::u8path(utf8(databaseFolder)));
-        if (database() && database()->GetSettings())
-            database()->GetSettings()->SetUploadsEnabled(true);
-        else
+        bool enabled = false;
+        if (!database() || !database()->GetSettings()) {
             Log::warning(QLatin1String(logSource),
                          QStringLiteral("No crash reports: the database folder is not the user's own at ") +
                              databaseFolder);
+        } else if (!database()->GetSettings()->GetUploadsEnabled(&enabled) || !enabled) {
+            // Written only when it changes: a replaced file waits for the disk.
+            database()->GetSettings()->SetUploadsEnabled(true);
+        }
     }
 
     const QString folder = handlerFolder();
