@@ -37,7 +37,9 @@ PrivateLogFile open_private_log_file(const boost::filesystem::path& path) {
     unique_fd file;
     if (folder.valid()) {
         file = open_own_file_for_append(folder.get(), path.filename().string(), 0600, error);
-        for (int attempt = 0; !file.valid() && error == std::errc::operation_not_permitted && attempt < 4; ++attempt) {
+        // Whatever stands at the name and cannot be appended to (a link, a pipe,
+        // a file or folder of someone else's) is left; the log goes beside it.
+        for (int attempt = 0; !file.valid() && attempt < 4; ++attempt) {
             log.path = freshName(path);
             file = open_own_file_for_append(folder.get(), log.path.filename().string(), 0600, error);
         }

@@ -19,7 +19,7 @@ struct PrivateLogFile {
 // Opens the log at `path` to append: made 0600 when missing, narrowed to 0600
 // when it is this user's with wider modes. Its folder is reached by the trusted
 // walk, and nothing is written through a link or into a file that is not the
-// user's own: with such a thing at the name, a fresh name beside it is taken.
+// user's own: with anything else at the name, a fresh name beside it is taken.
 PrivateLogFile open_private_log_file(const boost::filesystem::path& path);
 
 }  // namespace quillmark
