@@ -240,10 +240,11 @@ bool FileSystem::makePrivateFolder(const QString& path) {
         struct stat link;
         if (::fstatat(parent.get(), name.constData(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode))
             return false;
-        const bool linkedFolder = quillmark::open_trusted_folder(QFile::encodeName(path).toStdString(), error).valid();
+        const bool linkedFolder =
+            quillmark::open_trusted_folder(QFile::encodeName(info.filePath()).toStdString(), error).valid();
         if (linkedFolder)
             noteOnce(path, QStringLiteral("%1 is a link to a folder; its modes are left as they are"), false);
-        else
+        else if (error == std::errc::operation_not_permitted)
             noteOnce(path, QStringLiteral("%1 is a link that another user could have placed; not used"), true);
         return linkedFolder;
     }
