@@ -13,7 +13,6 @@
 #include <QSettings>
 #include <QUrl>
 
-#include "base/file_system.h"
 #include "base/linux/crash_report_database.h"
 #include "base/linux/crashpad_client.h"
 #include "base/log.h"
@@ -129,14 +128,18 @@ void CrashDump::init(const QString& databaseFolder, const QString& serverUrl,
     static bool databaseOpened = false;
     if (!databaseOpened) {
         databaseOpened = true;
-        // Reports hold the program's memory map and stack: the user's alone.
-        const std::filesystem::path path = std::filesystem::u8path(utf8(databaseFolder));
-        FileSystem::makePrivateFolder(databaseFolder);
-        FileSystem::makePrivateFolder(
-            QString::fromStdString(crashpad::CrashReportDatabase::PendingFolderOf(path).u8string()));
-        database() = crashpad::CrashReportDatabase::Initialize(path);
-        if (database() && database()->GetSettings())
+        // Made the user's alone: reports hold the program's memory map and stack.
+        // A folder of that name that is not the user's own is not used.
+        database() = crashpad::CrashReportDatabase::Initialize(std::filesystem::u8path(utf8(databaseFolder)));
+        bool enabled = false;
+        if (!database() || !database()->GetSettings()) {
+            Log::warning(QLatin1String(logSource),
+                         QStringLiteral("No crash reports: the database folder is not the user's own at ") +
+                             databaseFolder);
+        } else if (!database()->GetSettings()->GetUploadsEnabled(&enabled) || !enabled) {
+            // Written only when it changes: a replaced file waits for the disk.
             database()->GetSettings()->SetUploadsEnabled(true);
+        }
     }
 
     const QString folder = handlerFolder();

@@ -20,6 +20,7 @@
 
 #include "base/linux/linux_file_system.h"
 #include "base/log.h"
+#include "core/trusted_path.h"
 
 namespace Base {
 
@@ -80,9 +81,9 @@ bool copyLink(const QFileInfo& source, const QString& target) {
     return QFile::link(linkTarget, target);
 }
 
-// The folders are asked for at every use: a link is noted once, at the first
+// The folders are asked for at every use: each is noted once, at the first
 // meeting after the log has started, so that the note reaches the log's file.
-void noteLinkedFolder(const QString& path) {
+void noteOnce(const QString& path, const QString& note, bool refused) {
     if (!Log::instance())
         return;
     static QMutex mutex;
@@ -93,8 +94,10 @@ void noteLinkedFolder(const QString& path) {
             return;
         noted.insert(path);
     }
-    Log::info(QStringLiteral("FileSystem"),
-              QStringLiteral("%1 is a link to a folder; its modes are left as they are").arg(path));
+    if (refused)
+        Log::warning(QStringLiteral("FileSystem"), note.arg(path));
+    else
+        Log::info(QStringLiteral("FileSystem"), note.arg(path));
 }
 
 }  // namespace
@@ -205,31 +208,54 @@ QString FileSystem::location(QStandardPaths::StandardLocation location, bool isW
     const bool ownStandard = location == QStandardPaths::AppDataLocation ||
                              location == QStandardPaths::AppLocalDataLocation ||
                              location == QStandardPaths::AppConfigLocation || location == QStandardPaths::CacheLocation;
-    const bool made = QDir().mkpath(ownStandard ? QFileInfo(standard).path() : standard) &&
-                      (!ownStandard || makePrivateFolder(standard)) && makePrivateFolder(path);
+    std::error_code error;
+    const bool made =
+        quillmark::make_trusted_folder(QFile::encodeName(ownStandard ? QFileInfo(standard).path() : standard).toStdString(),
+                                       error)
+            .valid() &&
+        (!ownStandard || makePrivateFolder(standard)) && makePrivateFolder(path);
     return made ? path : QString();
 }
 
 bool FileSystem::makePrivateFolder(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty())
+    const QFileInfo info(QDir::cleanPath(path));
+    const QByteArray name = QFile::encodeName(info.fileName());
+    if (!info.isAbsolute() || name.isEmpty())
         return false;
-    ::mkdir(name.constData(), 0700);
-    // A link in the folder's place is the user's own choice (a folder shared
-    // with a group, say): narrowing its target would shut the others out.
-    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    std::error_code error;
+    const quillmark::unique_fd parent =
+        quillmark::open_trusted_folder(QFile::encodeName(info.path()).toStdString(), error);
+    if (!parent.valid()) {
+        if (error == std::errc::operation_not_permitted)
+            noteOnce(path, QStringLiteral("%1 is not made: the way to it passes a link another user could have placed"),
+                     true);
+        return false;
+    }
+    ::mkdirat(parent.get(), name.constData(), 0700);
+    const int fd = ::openat(parent.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        struct stat info;
-        const bool linkedFolder = ::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode) &&
-                                  ::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+        // A link in the folder's place is the user's own choice (a folder shared
+        // with a group, say): narrowing its target would shut the others out.
+        // One that another user could have placed is not followed.
+        struct stat link;
+        if (::fstatat(parent.get(), name.constData(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode))
+            return false;
+        const bool linkedFolder =
+            quillmark::open_trusted_folder(QFile::encodeName(info.filePath()).toStdString(), error).valid();
         if (linkedFolder)
-            noteLinkedFolder(path);
+            noteOnce(path, QStringLiteral("%1 is a link to a folder; its modes are left as they are"), false);
+        else if (error == std::errc::operation_not_permitted)
+            noteOnce(path, QStringLiteral("%1 is a link that another user could have placed; not used"), true);
         return linkedFolder;
     }
-    struct stat info;
-    if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
+    const quillmark::unique_fd folder(fd);
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || status.st_uid != ::geteuid()) {
+        noteOnce(path, QStringLiteral("%1 is another user's folder; not used"), true);
+        return false;
+    }
+    if ((status.st_mode & 077) != 0)
         ::fchmod(fd, 0700);
-    ::close(fd);
     return true;
 }
 

@@ -63,10 +63,13 @@ public:
     // user put a link in its place.
     Q_INVOKABLE static QString location(QStandardPaths::StandardLocation location, bool isWritable = false,
                                         bool makeDirectory = false);
-    // Makes `path` a folder that only this user may enter: made 0700 when
-    // missing (its parent must exist), narrowed to 0700 when it is this user's
-    // with wider modes. A link to a folder at `path` is left as it is, and
-    // noted in the log once. False when there is no folder at `path` afterwards.
+    // Makes the absolute `path` a folder that only this user may enter: made
+    // 0700 when missing (its parent must exist), narrowed to 0700 when it is
+    // this user's with wider modes. Its parent is reached by the trusted walk
+    // (core/trusted_path.h). A link to a folder at `path` is left as it is, and
+    // noted in the log once, when no other user could have placed it. False,
+    // noted once, when there is no folder at `path` afterwards or it is another
+    // user's folder or a link another user could have placed.
     static bool makePrivateFolder(const QString& path);
     // "../Resources" from the executable's folder, then `subDirectory`; a
     // folder that does not exist is not entered.

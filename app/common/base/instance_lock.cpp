@@ -7,6 +7,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <system_error>
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,14 +16,19 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "core/trusted_path.h"
+
 namespace Base {
 
 namespace {
 
+// A real folder of the user's that no one else may enter, on a way that no
+// other user could have changed.
 bool isPrivateFolder(const QByteArray& path) {
     struct stat info;
+    std::error_code error;
     return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-           (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+           (info.st_mode & (S_IRWXG | S_IRWXO)) == 0 && quillmark::open_trusted_folder(path.toStdString(), error).valid();
 }
 
 }  // namespace
@@ -84,12 +91,10 @@ QString InstanceLock::channelFolder() {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (cache.isEmpty())
         return QString();
-    const QByteArray root = QFile::encodeName(cache);
-    if (::mkdir(root.constData(), 0700) != 0 && errno == ENOENT && QDir().mkpath(QFileInfo(cache).path()))
-        ::mkdir(root.constData(), 0700);
-    const QByteArray own = root + "/single-instance";
+    const QByteArray own = QFile::encodeName(cache) + "/single-instance";
     // An existing one counts only if it passes the check.
-    ::mkdir(own.constData(), 0700);
+    std::error_code error;
+    quillmark::open_own_folder(own.toStdString(), error);
     return isPrivateFolder(own) ? QFile::decodeName(own) : QString();
 }
 

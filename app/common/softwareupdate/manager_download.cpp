@@ -12,6 +12,7 @@
 #include "base/dispatch.h"
 #include "base/file_system.h"
 #include "core/hash_output_stream.h"
+#include "core/trusted_path.h"
 #include "http/file_stream_lazy.h"
 #include "http/http_downloader_multi.h"
 #include "softwareupdate/detail/archive_check.h"
@@ -54,7 +55,10 @@ void Manager::download(bool automatic) {
     const quint64 run = ++m_run;
 
     const QString directory = detail::tempDirectory();
-    if (directory.isEmpty() || !QDir().mkpath(directory)) {
+    // The program's own folder, never one another user made or linked there.
+    std::error_code error;
+    if (directory.isEmpty() ||
+        !quillmark::open_own_folder(QFile::encodeName(directory).toStdString(), error).valid()) {
         fail(FileSystemError, QStringLiteral("can't create directory"));
         return;
     }

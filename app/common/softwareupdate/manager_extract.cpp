@@ -9,6 +9,7 @@
 #include "base/dispatch.h"
 #include "base/file_system.h"
 #include "base/shell.h"
+#include "core/trusted_path.h"
 #include "lzmacxx/lzmacxx.h"
 #include "minizipcxx/minizipcxx.h"
 #include "softwareupdate/detail/decompress_delegates.h"
@@ -50,7 +51,9 @@ void Manager::decompress(bool automatic) {
     const QFileInfo archive(m_patchFile);
     const QString directory = Base::FileSystem::generateUniqueFilePath(archive.absolutePath());
     m_logger->info(QStringLiteral("decompressDirectory: ") + directory);
-    if (directory.isEmpty() || !QDir().mkdir(directory)) {
+    std::error_code error;
+    if (directory.isEmpty() ||
+        !quillmark::open_own_folder(QFile::encodeName(directory).toStdString(), error).valid()) {
         fail(FileSystemError, QStringLiteral("can't create output directory"));
         return;
     }

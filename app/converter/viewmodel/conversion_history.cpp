@@ -1,17 +1,22 @@
 #include "converter/viewmodel/conversion_history.h"
 
+#include <stdio.h>
+
+#include <string>
+#include <system_error>
+
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextStream>
 
 #include "base/file_system.h"
 #include "converter/viewmodel/media_item.h"
+#include "core/trusted_path.h"
 
 namespace ViewModel {
 
@@ -29,14 +34,18 @@ QString defaultPath() {
     return folder.isEmpty() ? QString() : Base::FileSystem::generateUniqueFilePath(folder, QString(), ".xml");
 }
 
+std::string native(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
 // Keeps an unreadable file for whoever wants to look at it, out of the way of
 // the next save.
-void moveAside(const QString& path) {
+void moveAside(int folder, const QString& path) {
     const QFileInfo info(path);
     const QString aside = Base::FileSystem::generateUniqueFilePath(
         info.path(), info.completeBaseName() + QStringLiteral(".unreadable"), QStringLiteral(".xml"));
     if (!aside.isEmpty())
-        QFile::rename(path, aside);
+        ::renameat(folder, native(info.fileName()).c_str(), folder, native(QFileInfo(aside).fileName()).c_str());
 }
 
 }  // namespace
@@ -78,10 +87,13 @@ bool ConversionHistory::write(const Document& document) {
     try {
         if (document.path.isEmpty())
             return false;
-        QSaveFile file(document.path);
-        // The user's alone: it names every file converted.
-        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-            file.write(document.content) != document.content.size() || !file.commit())
+        // The user's alone: it names every file converted. Its folder may be
+        // shared (a data folder linked to a team's): a link at its name is
+        // replaced, never written through.
+        std::error_code error;
+        quillmark::replace_own_file(native(QFileInfo(document.path).absoluteFilePath()), document.content.toStdString(),
+                                    0600, error);
+        if (error)
             return false;
         // Stored once: a settings write waits for the disk as well.
         QSettings settings;
@@ -99,14 +111,21 @@ ConversionHistory::Items ConversionHistory::restore(const QSharedPointer<Base::Q
         const QString path = filePath();
         if (path.isEmpty())
             return {};
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        // Only a file of the user's own, never one another user placed or linked there.
+        const QFileInfo info(QFileInfo(path).absoluteFilePath());
+        std::error_code error;
+        const quillmark::unique_fd folder = quillmark::open_trusted_folder(native(info.path()), error);
+        const quillmark::unique_fd descriptor =
+            folder.valid() ? quillmark::open_own_file_for_reading(folder.get(), native(info.fileName()), error)
+                           : quillmark::unique_fd();
+        QFile file;
+        if (!descriptor.valid() || !file.open(descriptor.get(), QIODevice::ReadOnly))
             return {};
         QDomDocument document;
         const bool parsed = document.setContent(&file);
         file.close();
         if (!parsed) {
-            moveAside(path);
+            moveAside(folder.get(), info.filePath());
             return {};
         }
 

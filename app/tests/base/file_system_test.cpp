@@ -357,6 +357,43 @@ private slots:
         QCOMPARE(notes.size(), 1);
     }
 
+    // In a team's folder another member may get there first: their folder at
+    // the data folder's name, or their link, is not the program's own, and
+    // nothing of theirs is narrowed or followed.
+    void othersFolderOrLinkIsNotOwn_data() {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("their folder") << "mkdir \"$1\"";
+        QTest::newRow("their link") << "ln -s \"$2\" \"$1\"";
+    }
+
+    void othersFolderOrLinkIsNotOwn() {
+        QFETCH(QString, planted);
+        const QString user = basetest::secondUser();
+        if (user.isEmpty())
+            QSKIP("A second local user is made only when the test runs as root.");
+        const struct passwd* member = ::getpwnam(qPrintable(user));
+        QVERIFY(member);
+        QTemporaryDir home;
+        QTemporaryDir team;
+        QTemporaryDir elsewhere;
+        const QByteArray teamName = QFile::encodeName(team.path());
+        QVERIFY(::chown(teamName.constData(), ::geteuid(), member->pw_gid) == 0);
+        QVERIFY(::chmod(teamName.constData(), 02775) == 0);
+        QVERIFY(QDir().mkpath(home.filePath("example.org")));
+        QVERIFY(QFile::link(team.path(), home.filePath("example.org/Audrel")));
+        const QString data = team.filePath("Audrel");
+        QCOMPARE(QProcess::execute("runuser", {"-u", user, "--", "sh", "-c", planted, "sh", data, elsewhere.path()}), 0);
+        const int mode = basetest::modeOf(data);
+
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+        const QString found = FileSystem::location(QStandardPaths::AppDataLocation, true, true);
+        qputenv("XDG_DATA_HOME", saved);
+        QCOMPARE(found, QString());
+        QCOMPARE(basetest::modeOf(data), mode);
+        QCOMPARE(basetest::modeOf(elsewhere.path()), 0700);
+    }
+
     void locationThatCannotBeMade() {
         QTemporaryDir dir;
         writeFile(dir.filePath("file"));

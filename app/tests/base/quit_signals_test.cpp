@@ -1,5 +1,6 @@
 #include "base/quit_signals.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -62,7 +63,7 @@ bool startLooping(QProcess& child) {
 
 int abortWithQuitSignals(int argc, char** argv, const char* folder) {
     QCoreApplication application(argc, argv);
-    crashpad::CrashSignalHandler::Install(folder);
+    crashpad::CrashSignalHandler::Install(::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     QuitSignals quitSignals;
     ::abort();
 }

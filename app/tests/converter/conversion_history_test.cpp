@@ -215,6 +215,27 @@ private slots:
         QCOMPARE(readFile(m_home.file("broken/history.unreadable.xml")), garbage);
     }
 
+    // The data folder may be a team's: a link another user put at the history's
+    // name is neither read nor written through; a save replaces it.
+    void linkAtTheNameIsNotFollowed() {
+        const QString victim = m_home.file("thesis.xml");
+        const QByteArray planted = "<Items><Item title='planted' outputPath='" + m_output.toUtf8() + "'/></Items>";
+        QVERIFY(writeFile(victim, planted));
+        const QString path = m_home.file("linked/history.xml");
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(QFile::link(victim, path));
+        QSettings().setValue(pathKey, path);
+
+        QVERIFY(ConversionHistory::restore(m_thumbnails, {}).isEmpty());
+        QVERIFY(ConversionHistory::save({finishedItem(m_thumbnails, "mine", m_output, 1)}));
+        QCOMPARE(readFile(victim), planted);
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(basetest::modeOf(path), 0600);
+        const ConversionHistory::Items restored = ConversionHistory::restore(m_thumbnails, {});
+        QCOMPARE(restored.size(), 1);
+        QCOMPARE(restored.first()->title(), QString("mine"));
+    }
+
     void unwritablePlaceSavesNothing() {
         const QString path = m_home.file("no-such-folder/history.xml");
         QSettings().setValue(pathKey, path);

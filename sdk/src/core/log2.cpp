@@ -1,6 +1,5 @@
 #include "core/log2.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +14,6 @@
 #include <boost/core/null_deleter.hpp>
 #include <boost/date_time/c_local_time_adjustor.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/path.hpp>
 #include <boost/format.hpp>
 #include <boost/log/attributes/constant.hpp>
@@ -200,20 +198,13 @@ void Log2::init(const std::string& dir, const std::string& name, severity_level 
 
     const record_formatter formatter{utcOffsetStr()};
 
-    const boost::filesystem::path path = log_file_path(dir, name);
-    logFileMap()[name] = path;
-
     // A second start within the same second gets the running instance's name:
     // it adds to that file, never empties it.
-    make_private_log_file(path);
-    errno = 0;
-    auto file = boost::make_shared<boost::filesystem::ofstream>(path, std::ios::out | std::ios::app);
-    if (!file->is_open()) {
-        const int error = errno;
-        std::cerr << "Cannot create log file " << path.string() << ": "
-                  << (error ? std::strerror(error) : "unknown error") << std::endl;
-    }
-    auto file_sink = make_sink(file, formatter);
+    PrivateLogFile file = open_private_log_file(log_file_path(dir, name));
+    logFileMap()[name] = file.path;
+    if (file.error)
+        std::cerr << "Cannot create log file " << file.path.string() << ": " << file.error.message() << std::endl;
+    auto file_sink = make_sink(file.stream, formatter);
     file_sink->locked_backend()->auto_flush(true);
     core->add_sink(file_sink);
 

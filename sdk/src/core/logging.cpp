@@ -1,11 +1,7 @@
 #include "core/logging.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 
-#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "core/dt_log.h"
@@ -16,24 +12,19 @@ namespace quillmark {
 
 struct Logging::Impl {
     std::string path;
-    boost::shared_ptr<std::ofstream> stream;
+    boost::shared_ptr<std::ostream> stream;
 };
 
 std::unique_ptr<Logging::Impl> Logging::impl;
 
 void Logging::initialize(const std::string& dir) {
     auto state = std::make_unique<Impl>();
-    state->path = dir + "/" + "quillmark_" + Log::formatDateTime() + ".log";
-
     // Appends: a second start may get the running instance's name.
-    make_private_log_file(state->path);
-    errno = 0;
-    state->stream = boost::make_shared<std::ofstream>(state->path, std::ios::out | std::ios::app);
-    if (!state->stream->is_open()) {
-        const int error = errno;
-        std::cerr << "Cannot create log file " << state->path << ": "
-                  << (error ? std::strerror(error) : "unknown error") << std::endl;
-    }
+    PrivateLogFile file = open_private_log_file(dir + "/" + "quillmark_" + Log::formatDateTime() + ".log");
+    state->path = file.path.string();
+    state->stream = std::move(file.stream);
+    if (file.error)
+        std::cerr << "Cannot create log file " << state->path << ": " << file.error.message() << std::endl;
 
     dt_log_error.reset(state->stream.get());
     dt_log_warning.reset(state->stream.get());

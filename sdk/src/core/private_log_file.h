@@ -1,12 +1,25 @@
 #pragma once
 
+#include <ostream>
+#include <system_error>
+
 #include <boost/filesystem/path.hpp>
+#include <boost/shared_ptr.hpp>
 
 namespace quillmark {
 
-// Makes the log file at `path` readable by its owner alone before a stream
-// appends to it: made 0600 when missing, narrowed to 0600 when it is this
-// user's with wider modes. A log names every file the program works on.
-void make_private_log_file(const boost::filesystem::path& path);
+// A log file open to append, readable by its owner alone: a log names every
+// file the program works on.
+struct PrivateLogFile {
+    boost::filesystem::path path;          // the name written to
+    boost::shared_ptr<std::ostream> stream;  // never null; failed when the file could not be opened
+    std::error_code error;                 // why it could not
+};
+
+// Opens the log at `path` to append: made 0600 when missing, narrowed to 0600
+// when it is this user's with wider modes. Its folder is reached by the trusted
+// walk, and nothing is written through a link or into a file that is not the
+// user's own: with anything else at the name, a fresh name beside it is taken.
+PrivateLogFile open_private_log_file(const boost::filesystem::path& path);
 
 }  // namespace quillmark

@@ -136,6 +136,33 @@ TEST(DtLog, TwoStartsInOneFolderRemoveNoLog) {
     EXPECT_NE(text.find("[fn] second run\n"), std::string::npos) << text;
 }
 
+// Links and folders at the names of the next seconds' logs (another user's, in
+// a folder a team shares): nothing is appended through them; the records go to
+// a file of the user's own beside them.
+TEST(DtLog, LinksAtTheLogsNameAreNotWrittenThrough) {
+    TempDir folder("dt_log_test");
+    const fs::path victim = folder.path() / "thesis.txt";
+    qmtest::write_file(victim, "kept");
+    const std::string pattern = (folder.path() / "quillmark_").string() + "%Y%m%d_%H-%M-%SUTC.log";
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t moment = now; moment < now + 10; ++moment) {
+        const std::string name = qmtest::format_time(moment, pattern.c_str(), Zone::utc);
+        if (moment % 2)
+            fs::create_symlink(victim, name);
+        else
+            fs::create_directory(name);
+    }
+    Logging::initialize(folder.path().string());
+    dt_log_record(dt_log_error) << "[fn] logged";
+    dt_log_error.stream->flush();
+
+    EXPECT_EQ(read_file(victim), "kept");
+    const fs::path file = Logging::logFile();
+    EXPECT_EQ(file.parent_path(), folder.path());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << file;
+    EXPECT_NE(read_file(file).find("[fn] logged\n"), std::string::npos);
+}
+
 TEST(DtLog, UncreatableFileIsReportedOnceAndRecordsVanish) {
     TempDir folder("dt_log_test");
     const std::string missing = (folder.path() / "missing").string();

@@ -379,6 +379,28 @@ TEST_F(Log2Test, FileOfTheSameNameIsAddedTo) {
     EXPECT_NE(text.find("second start"), std::string::npos) << text;
 }
 
+// Links at the names of the next seconds' logs (another user's, in a folder a
+// team shares): nothing is appended through them; the records go to a file of
+// the user's own beside them.
+TEST_F(Log2Test, LinksAtTheLogsNameAreNotWrittenThrough) {
+    qmtest::set_time_zone("UTC");
+    const fs::path victim = folder_ / "thesis.txt";
+    qmtest::write_file(victim, "kept");
+    const std::string pattern = (folder_ / "app").string() + "_%m_%d_%Y__%H_%M_%S+0000.log";
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t moment = now; moment < now + 10; ++moment)
+        fs::create_symlink(victim, format_time(moment, pattern.c_str(), Zone::utc));
+    start();
+    Log2::write(trivial::error, boost::format("logged"));
+    stop();
+    EXPECT_EQ(read_file(victim), "kept");
+    const fs::path file = Log2::logFile("app");
+    EXPECT_EQ(file.parent_path(), folder_);
+    EXPECT_EQ(file.filename().string().rfind("app_", 0), 0u) << file;
+    EXPECT_FALSE(fs::is_symlink(file)) << file;
+    EXPECT_NE(file_text().find("logged"), std::string::npos);
+}
+
 // Two runs of the program, one after the other in one folder: each run's
 // records are in the file(s) left, and every earlier run's log stays.
 TEST(Log2Runs, TwoRunsInOneFolderRemoveNoLog) {

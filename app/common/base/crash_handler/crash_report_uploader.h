@@ -5,7 +5,6 @@
 // Without `noRateLimit` at most one report is sent per hour; the others wait.
 
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,8 +29,8 @@ public:
     int uploadPending(CrashReportDatabase& database);
 
 private:
-    bool upload(const std::filesystem::path& report);
-    bool mayUploadNow(const std::filesystem::path& stampFile) const;
+    bool upload(const std::string& report, const std::string& data);
+    bool mayUploadNow(const CrashReportDatabase& database) const;
 
     quillmark::http::HttpRequestsPool* pool_;
     std::string url_;

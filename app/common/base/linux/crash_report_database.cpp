@@ -1,7 +1,11 @@
 #include "base/linux/crash_report_database.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -11,23 +15,66 @@ namespace {
 
 const char* const enabledLine = "uploads_enabled=1";
 const char* const disabledLine = "uploads_enabled=0";
+const char* const settingsName = "settings";
+const char* const lastUploadName = "last_upload";
+const char* const pendingName = "pending";
+
+// The whole of the user's own file `name` in `folder`.
+bool readOwnFile(int folder, const std::string& name, std::string& data) {
+    std::error_code error;
+    const quillmark::unique_fd file = quillmark::open_own_file_for_reading(folder, name, error);
+    if (!file.valid())
+        return false;
+    data.clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            return true;
+        data.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+bool writeOwnFile(int folder, const std::string& name, const std::string& data) {
+    std::error_code error;
+    quillmark::replace_own_file(folder, name, data, 0600, error);
+    return !error;
+}
+
+// Reports hold the program's memory map and stack: the user's alone.
+void narrow(int folder) {
+    struct stat info;
+    if (::fstat(folder, &info) == 0 && (info.st_mode & 077) != 0)
+        ::fchmod(folder, 0700);
+}
+
+quillmark::unique_fd openDatabaseFolder(const std::filesystem::path& path, bool make) {
+    std::error_code error;
+    const quillmark::unique_fd parent = make ? quillmark::make_trusted_folder(path.parent_path(), error)
+                                             : quillmark::open_trusted_folder(path.parent_path(), error);
+    if (!parent.valid())
+        return quillmark::unique_fd();
+    return quillmark::open_own_folder(parent.get(), path.filename().string(), error, make);
+}
 
 }  // namespace
 
-Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {}
+Settings::Settings(int folder) : folder_(folder) {}
 
 bool Settings::SetUploadsEnabled(bool enabled) {
-    std::ofstream out(file_, std::ios::trunc);
-    out << (enabled ? enabledLine : disabledLine) << '\n';
-    return bool(out.flush());
+    return writeOwnFile(folder_, settingsName, std::string(enabled ? enabledLine : disabledLine) + '\n');
 }
 
 bool Settings::GetUploadsEnabled(bool* enabled) const {
     *enabled = false;
-    std::ifstream in(file_);
-    std::string line;
-    if (!std::getline(in, line))
+    std::string text;
+    if (!readOwnFile(folder_, settingsName, text))
         return false;
+    const std::string line = text.substr(0, text.find('\n'));
     if (line == enabledLine)
         *enabled = true;
     else if (line != disabledLine)
@@ -35,19 +82,31 @@ bool Settings::GetUploadsEnabled(bool* enabled) const {
     return true;
 }
 
-CrashReportDatabase::CrashReportDatabase(const std::filesystem::path& path)
-    : pending_(PendingFolderOf(path)), settings_(path / "settings") {}
+CrashReportDatabase::CrashReportDatabase(quillmark::unique_fd folder, quillmark::unique_fd pending)
+    : folder_(std::move(folder)), pending_(std::move(pending)), settings_(folder_.get()) {}
 
 std::filesystem::path CrashReportDatabase::PendingFolderOf(const std::filesystem::path& path) {
-    return path / "pending";
+    return path / pendingName;
+}
+
+quillmark::unique_fd CrashReportDatabase::OpenPendingFolder(const std::filesystem::path& path) {
+    const quillmark::unique_fd folder = openDatabaseFolder(path, false);
+    std::error_code error;
+    return folder.valid() ? quillmark::open_own_folder(folder.get(), pendingName, error, false)
+                          : quillmark::unique_fd();
 }
 
 std::unique_ptr<CrashReportDatabase> CrashReportDatabase::Initialize(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::create_directories(PendingFolderOf(path), error);
-    if (error || !std::filesystem::is_directory(PendingFolderOf(path)))
+    quillmark::unique_fd folder = openDatabaseFolder(path, true);
+    if (!folder.valid())
         return nullptr;
-    std::unique_ptr<CrashReportDatabase> database(new CrashReportDatabase(path));
+    std::error_code error;
+    quillmark::unique_fd pending = quillmark::open_own_folder(folder.get(), pendingName, error);
+    if (!pending.valid())
+        return nullptr;
+    narrow(folder.get());
+    narrow(pending.get());
+    std::unique_ptr<CrashReportDatabase> database(new CrashReportDatabase(std::move(folder), std::move(pending)));
     bool enabled = false;
     if (!database->settings_.GetUploadsEnabled(&enabled) && !database->settings_.SetUploadsEnabled(false))
         return nullptr;
@@ -58,19 +117,48 @@ Settings* CrashReportDatabase::GetSettings() {
     return &settings_;
 }
 
-const std::filesystem::path& CrashReportDatabase::PendingFolder() const {
-    return pending_;
-}
-
-std::vector<std::filesystem::path> CrashReportDatabase::PendingReports() const {
-    std::vector<std::filesystem::path> reports;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(pending_, error)) {
-        if (entry.path().extension() == ".crash" && entry.is_regular_file(error))
-            reports.push_back(entry.path());
+std::vector<std::string> CrashReportDatabase::PendingReports() const {
+    std::vector<std::string> reports;
+    const int listed = ::openat(pending_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!folder) {
+        if (listed >= 0)
+            ::close(listed);
+        return reports;
     }
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        struct stat info;
+        if (std::filesystem::path(name).extension() == ".crash" &&
+            ::fstatat(pending_.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            reports.push_back(name);
+    }
+    ::closedir(folder);
     std::sort(reports.begin(), reports.end());
     return reports;
+}
+
+bool CrashReportDatabase::ReadReport(const std::string& name, std::string& data) const {
+    return readOwnFile(pending_.get(), name, data);
+}
+
+void CrashReportDatabase::RemoveReport(const std::string& name) const {
+    ::unlinkat(pending_.get(), name.c_str(), 0);
+}
+
+std::time_t CrashReportDatabase::LastUpload() const {
+    std::string text;
+    if (!readOwnFile(folder_.get(), lastUploadName, text))
+        return 0;
+    try {
+        return static_cast<std::time_t>(std::stoll(text));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void CrashReportDatabase::SetLastUpload(std::time_t moment) const {
+    writeOwnFile(folder_.get(), lastUploadName, std::to_string(static_cast<long long>(moment)) + '\n');
 }
 
 }  // namespace crashpad

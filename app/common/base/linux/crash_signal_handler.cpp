@@ -20,9 +20,10 @@ namespace {
 const int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 constexpr int maxFrames = 64;
 
-// Two folder buffers, so that a later Install never changes the one a
-// crashing thread may be reading.
-char folders[2][PATH_MAX];
+// Two folder descriptors, so that a later Install never closes the one a
+// crashing thread may be using. The folder is reached once, at Install: by
+// name, a crash could be made to write where another user chose.
+int folders[2] = {-1, -1};
 std::atomic<int> currentFolder{-1};
 struct sigaction previousActions[NSIG];
 
@@ -84,8 +85,8 @@ private:
     int m_fd;
 };
 
-// "<folder>/<pid>-<seconds>.crash" into `out`, with ".tmp" after it when asked.
-bool reportPath(char* out, size_t size, const char* folder, long long pid, long long seconds, bool temporary) {
+// "<pid>-<seconds>.crash" into `out`, with ".tmp" after it when asked.
+bool reportName(char* out, size_t size, long long pid, long long seconds, bool temporary) {
     char number[24];
     size_t used = 0;
     auto append = [&](const char* part) {
@@ -109,8 +110,9 @@ bool reportPath(char* out, size_t size, const char* folder, long long pid, long 
         number[length] = '\0';
         return append(number);
     };
-    return append(folder) && append("/") && appendNumber(pid) && append("-") && appendNumber(seconds) &&
-           append(".crash") && (!temporary || append(".tmp"));
+    out[0] = '\0';
+    return appendNumber(pid) && append("-") && appendNumber(seconds) && append(".crash") &&
+           (!temporary || append(".tmp"));
 }
 
 void copyFile(Writer& out, const char* path) {
@@ -133,16 +135,17 @@ void writeReport(int signo, const siginfo_t* info) {
     const int index = currentFolder.load();
     if (index < 0)
         return;
-    const char* folder = folders[index];
+    const int folder = folders[index];
     const long long pid = getpid();
     timespec now = {};
     clock_gettime(CLOCK_REALTIME, &now);
-    char temporary[PATH_MAX];
-    char final[PATH_MAX];
-    if (!reportPath(temporary, sizeof temporary, folder, pid, now.tv_sec, true) ||
-        !reportPath(final, sizeof final, folder, pid, now.tv_sec, false))
+    char temporary[NAME_MAX];
+    char final[NAME_MAX];
+    if (folder < 0 || !reportName(temporary, sizeof temporary, pid, now.tv_sec, true) ||
+        !reportName(final, sizeof final, pid, now.tv_sec, false))
         return;
-    const int fd = ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::unlinkat(folder, temporary, 0);
+    const int fd = ::openat(folder, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     Writer out(fd);
@@ -165,7 +168,7 @@ void writeReport(int signo, const siginfo_t* info) {
     out.text("modules\n");
     copyFile(out, "/proc/self/maps");
     ::close(fd);
-    ::rename(temporary, final);
+    ::renameat(folder, temporary, folder, final);
 }
 
 void onFatalSignal(int signo, siginfo_t* info, void* /*context*/) {
@@ -203,17 +206,16 @@ void installOnce() {
 
 }  // namespace
 
-bool CrashSignalHandler::Install(const char* pendingFolder) {
+void CrashSignalHandler::Install(int pendingFolder) {
     static std::mutex mutex;
     const std::lock_guard<std::mutex> lock(mutex);
-    if (strlen(pendingFolder) >= PATH_MAX - 64)
-        return false;
     const int next = currentFolder.load() == 0 ? 1 : 0;
-    strcpy(folders[next], pendingFolder);
+    if (folders[next] >= 0)
+        ::close(folders[next]);
+    folders[next] = pendingFolder;
     currentFolder.store(next);
     static std::once_flag installed;
     std::call_once(installed, installOnce);
-    return true;
 }
 
 }  // namespace crashpad

@@ -8,10 +8,10 @@ namespace crashpad {
 
 class CrashSignalHandler {
 public:
-    // Points the reports at `pendingFolder` and installs the handler for SIGSEGV,
-    // SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP and SIGSYS; a later call only
-    // changes the folder. False when the folder name is too long.
-    static bool Install(const char* pendingFolder);
+    // Points the reports at the open folder `pendingFolder` (taken over; -1 for
+    // none) and installs the handler for SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+    // SIGABRT, SIGTRAP and SIGSYS; a later call only changes the folder.
+    static void Install(int pendingFolder);
 };
 
 }  // namespace crashpad

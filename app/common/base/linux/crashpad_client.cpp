@@ -95,7 +95,7 @@ bool CrashpadClient::StartHandlerWithAttachments(const std::filesystem::path& ha
 
     if (!Spawn())
         return false;
-    CrashSignalHandler::Install(CrashReportDatabase::PendingFolderOf(database).c_str());
+    CrashSignalHandler::Install(CrashReportDatabase::OpenPendingFolder(database).release());
     if (restartable) {
         if (::pipe2(wake_, O_CLOEXEC) < 0)
             throwSystemError("pipe2");

@@ -15,6 +15,7 @@
 #include "base/log.h"
 #include "base/platform.h"
 #include "base/quit_signals.h"
+#include "base/settings_file.h"
 #include "core/logging.h"
 #include "feedback/ab_testing.h"
 #include "feedback/analytics.h"
@@ -68,6 +69,7 @@ int AppInitializer::run(int& argc, char** argv) {
     QCoreApplication::setOrganizationName(m_desc.organizationName);
     QCoreApplication::setApplicationName(m_desc.applicationName);
     QCoreApplication::setApplicationVersion(m_desc.applicationVersion);
+    Base::SettingsFile::secure();
     if (!m_parameters->isInstall())
         Base::OSX::MoveToApplicationsFolderIfNecessary();
     beforeApplicationCreated();

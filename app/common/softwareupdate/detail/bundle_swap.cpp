@@ -7,12 +7,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
+#include "core/trusted_path.h"
 #include "softwareupdate/detail/tree_copy.h"
 #include "softwareupdate/detail/tree_removal.h"
 
@@ -48,15 +50,6 @@ QString addMissing(const QString& from, const QString& to) {
             return error;
     }
     return QString();
-}
-
-// The staged tree reaches the disk before it becomes the installed one.
-void syncTree(const QString& path) {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::syncfs(fd);
-        ::close(fd);
-    }
 }
 
 // Both names stay taken at every moment where the file system can exchange
@@ -136,8 +129,20 @@ QString BundleSwap::replaceWith(const QString& source, const QString& executable
     const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
     const QString staged = QDir(QFileInfo(m_installed).absolutePath()).filePath(stagingPrefix() + id);
     report(QStringLiteral("staging in ") + staged);
-    if (::mkdir(native(staged).constData(), 0700) != 0)
+    std::error_code walk;
+    const quillmark::unique_fd parent =
+        quillmark::open_trusted_folder(native(QFileInfo(m_installed).absolutePath()).toStdString(), walk);
+    if (!parent.valid())
+        return systemError(QStringLiteral("can't open the folder of ") + m_installed, walk.value());
+    const QByteArray stagedName = native(QFileInfo(staged).fileName());
+    if (::mkdirat(parent.get(), stagedName.constData(), 0700) != 0)
         return systemError(QStringLiteral("can't create ") + staged, errno);
+    // Its owner and modes are given through this descriptor: by then another
+    // user beside the bundle could have put a link in the name's place.
+    const quillmark::unique_fd stagedFolder =
+        quillmark::open_own_folder(parent.get(), stagedName.toStdString(), walk, false);
+    if (!stagedFolder.valid())
+        return systemError(QStringLiteral("can't open ") + staged, walk.value());
 
     uid_t stagedOwner = ::geteuid();
     auto discard = [&staged, &stagedOwner](const QString& error) {
@@ -161,13 +166,13 @@ QString BundleSwap::replaceWith(const QString& source, const QString& executable
     if (!program.isFile() || !program.isExecutable())
         return discard(QStringLiteral("no executable ") + executable + QStringLiteral(" in the new tree"));
     // The top folder last: until it is given, no other user reaches into the tree.
-    if (::lchown(native(staged).constData(), installed.st_uid, installed.st_gid) == 0)
+    if (::fchown(stagedFolder.get(), installed.st_uid, installed.st_gid) == 0)
         stagedOwner = installed.st_uid;
     else if (::geteuid() == 0)
         return discard(systemError(QStringLiteral("can't give the new tree the owner of ") + m_installed, errno));
-    if (::chmod(native(staged).constData(), installed.st_mode & 07777) != 0)
+    if (::fchmod(stagedFolder.get(), installed.st_mode & 07777) != 0)
         return discard(systemError(QStringLiteral("can't set the modes of ") + staged, errno));
-    syncTree(staged);
+    ::syncfs(stagedFolder.get());
     report(QStringLiteral("staged"));
 
     if (const int error = exchange(staged, m_installed, staged + QStringLiteral(".old")))

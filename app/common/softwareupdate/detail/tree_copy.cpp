@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include "base/file_system.h"
+#include "core/trusted_path.h"
 #include "softwareupdate/detail/regular_file.h"
 
 namespace SoftwareUpdate {
@@ -85,9 +86,15 @@ QString copyFile(const QString& source, const QString& target, const Ownership& 
 }
 
 QString copyFolder(const QString& source, const struct stat& status, const QString& target, const Ownership& owner) {
-    // Open to no one until it is whole.
-    if (::mkdir(QFile::encodeName(target).constData(), 0700) != 0)
+    // Open to no one until it is whole; its owner and modes given through a
+    // descriptor, never through whatever stands at the name by then.
+    const QByteArray name = QFile::encodeName(target);
+    if (::mkdir(name.constData(), 0700) != 0)
         return failure(QStringLiteral("can't create"), target);
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return failure(QStringLiteral("can't open"), target);
+    const quillmark::unique_fd folder(fd);
     const QDir from(source);
     const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     for (const QString& name : from.entryList(filter)) {
@@ -95,9 +102,9 @@ QString copyFolder(const QString& source, const struct stat& status, const QStri
         if (!error.isEmpty())
             return error;
     }
-    if (!giveOwner(-1, target, status, owner))
+    if (!giveOwner(folder.get(), target, status, owner))
         return failure(QStringLiteral("can't give the owner of ") + source + QStringLiteral(" to"), target);
-    if (::chmod(QFile::encodeName(target).constData(), status.st_mode & copiedModes) != 0)
+    if (::fchmod(folder.get(), status.st_mode & copiedModes) != 0)
         return failure(QStringLiteral("can't set the modes of"), target);
     return QString();
 }

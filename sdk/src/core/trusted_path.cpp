@@ -1,0 +1,471 @@
+#include "core/trusted_path.h"
+
+#include <endian.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <random>
+#include <vector>
+
+namespace quillmark {
+
+void unique_fd::reset(int fd) noexcept {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = fd;
+}
+
+namespace {
+
+// As many links as the kernel follows in one path.
+constexpr int maxLinks = 40;
+
+std::error_code lastError() {
+    return std::error_code(errno, std::generic_category());
+}
+
+std::error_code notPermitted() {
+    return std::make_error_code(std::errc::operation_not_permitted);
+}
+
+bool isUserOrRoot(uid_t uid) {
+    return uid == ::geteuid() || uid == 0;
+}
+
+// The password and group databases by number, with buffers grown as asked.
+template <class Entry, class Key, class Lookup>
+bool lookUp(Key key, Lookup lookup, Entry& entry, std::vector<char>& buffer) {
+    buffer.resize(1024);
+    for (;;) {
+        Entry* found = nullptr;
+        const int result = lookup(key, &entry, buffer.data(), buffer.size(), &found);
+        if (result == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        return result == 0 && found != nullptr;
+    }
+}
+
+bool isOtherUserName(const char* name) {
+    struct passwd entry;
+    std::vector<char> buffer;
+    return !lookUp(name, ::getpwnam_r, entry, buffer) || entry.pw_uid != ::geteuid();
+}
+
+// The password database is walked with one shared position.
+std::mutex& passwordWalk() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+bool hasOtherPrimaryMember(gid_t gid) {
+    std::lock_guard<std::mutex> lock(passwordWalk());
+    ::setpwent();
+    bool other = false;
+    struct passwd entry;
+    std::vector<char> buffer(4096);
+    for (;;) {
+        struct passwd* found = nullptr;
+        const int result = ::getpwent_r(&entry, buffer.data(), buffer.size(), &found);
+        if (result == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (result != 0 || found == nullptr)
+            break;
+        if (entry.pw_gid == gid && entry.pw_uid != ::geteuid()) {
+            other = true;
+            break;
+        }
+    }
+    ::endpwent();
+    return other;
+}
+
+// A group whose members are the user alone; one the system does not know is
+// taken as shared.
+bool isSharedGroup(gid_t gid) {
+    struct group entry;
+    std::vector<char> buffer;
+    if (!lookUp(gid, ::getgrgid_r, entry, buffer))
+        return true;
+    for (char** member = entry.gr_mem; member && *member; ++member) {
+        if (isOtherUserName(*member))
+            return true;
+    }
+    return hasOtherPrimaryMember(gid);
+}
+
+enum class AccessList { None, Private, Shared };
+
+// The folder's access list, when it has one: shared when it lets another user
+// or a shared group write.
+AccessList accessListOf(int folder, gid_t owningGroup) {
+    static const char name[] = "system.posix_acl_access";
+    std::vector<unsigned char> list(1024);
+    ssize_t size = ::fgetxattr(folder, name, list.data(), list.size());
+    if (size < 0 && errno == EBADF) {
+        // A folder open only as a place (O_PATH) has its attributes read by name.
+        const std::string self = "/proc/self/fd/" + std::to_string(folder);
+        size = ::getxattr(self.c_str(), name, list.data(), list.size());
+    }
+    if (size < 0)
+        return errno == ENODATA || errno == ENOTSUP ? AccessList::None : AccessList::Shared;
+
+    constexpr std::size_t header = 4, entrySize = 8;
+    constexpr std::uint16_t user = 0x02, groupObject = 0x04, group = 0x08, mask = 0x10, write = 0x02;
+    if (static_cast<std::size_t>(size) < header || (size - header) % entrySize != 0)
+        return AccessList::Shared;
+    struct Entry {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    };
+    std::vector<Entry> entries;
+    std::uint16_t masked = 0x07;
+    for (std::size_t at = header; at < static_cast<std::size_t>(size); at += entrySize) {
+        Entry entry;
+        std::memcpy(&entry.tag, &list[at], 2);
+        std::memcpy(&entry.permissions, &list[at + 2], 2);
+        std::memcpy(&entry.id, &list[at + 4], 4);
+        entry.tag = le16toh(entry.tag);
+        entry.permissions = le16toh(entry.permissions);
+        entry.id = le32toh(entry.id);
+        if (entry.tag == mask)
+            masked = entry.permissions;
+        entries.push_back(entry);
+    }
+    for (const Entry& entry : entries) {
+        if (!(entry.permissions & masked & write))
+            continue;
+        if ((entry.tag == user && entry.id != ::geteuid()) || (entry.tag == groupObject && isSharedGroup(owningGroup)) ||
+            (entry.tag == group && isSharedGroup(entry.id)))
+            return AccessList::Shared;
+    }
+    return AccessList::Private;
+}
+
+unique_fd openRoot(std::error_code& error) {
+    unique_fd root(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.valid())
+        error = lastError();
+    return root;
+}
+
+// A folder without read permission is still a place to go through.
+int openFolderAt(int parent, const char* name) {
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        return ::openat(parent, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return fd;
+}
+
+void splitInto(const std::string& path, std::deque<std::string>& pending) {
+    std::deque<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string part = path.substr(start, end - start);
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+        start = end + 1;
+    }
+    pending.insert(pending.begin(), parts.begin(), parts.end());
+}
+
+bool readLink(int folder, const std::string& name, std::string& target) {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t length = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
+        if (length < 0)
+            return false;
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            target.assign(buffer.data(), static_cast<std::size_t>(length));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+unique_fd walk(const boost::filesystem::path& path, bool makeMissing, std::error_code& error) {
+    error.clear();
+    const std::string text = path.string();
+    if (text.empty() || text.front() != '/') {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return unique_fd();
+    }
+    unique_fd current = openRoot(error);
+    if (!current.valid())
+        return current;
+    std::deque<std::string> pending;
+    splitInto(text, pending);
+    int links = 0;
+    bool made = false;
+    while (!pending.empty()) {
+        const std::string name = pending.front();
+        unique_fd next(openFolderAt(current.get(), name.c_str()));
+        if (next.valid()) {
+            pending.pop_front();
+            current = std::move(next);
+            made = false;
+            continue;
+        }
+        const int failure = errno;
+        if (failure == ENOENT && makeMissing && !made) {
+            // Made, or made by someone else meanwhile: either way looked at again.
+            if (::mkdirat(current.get(), name.c_str(), 0700) == 0 || errno == EEXIST) {
+                made = true;
+                continue;
+            }
+            error = lastError();
+            return unique_fd();
+        }
+        struct stat link;
+        if ((failure != ELOOP && failure != ENOTDIR) ||
+            ::fstatat(current.get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode)) {
+            error = std::error_code(failure, std::generic_category());
+            return unique_fd();
+        }
+        if (++links > maxLinks) {
+            error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+            return unique_fd();
+        }
+        if (!isUserOrRoot(link.st_uid) || !is_trusted_folder(current.get())) {
+            error = notPermitted();
+            return unique_fd();
+        }
+        std::string target;
+        if (!readLink(current.get(), name, target)) {
+            error = lastError();
+            return unique_fd();
+        }
+        pending.pop_front();
+        if (!target.empty() && target.front() == '/') {
+            current = openRoot(error);
+            if (!current.valid())
+                return current;
+        }
+        splitInto(target, pending);
+        made = false;
+    }
+    return current;
+}
+
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+bool isOwnRegularFile(int fd, std::error_code& error) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        error = lastError();
+        return false;
+    }
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_nlink != 1) {
+        error = notPermitted();
+        return false;
+    }
+    return true;
+}
+
+// The folder of the absolute file `path`, and the file's name in it.
+unique_fd openFolderOf(const boost::filesystem::path& path, std::string& name, std::error_code& error) {
+    name = path.filename().string();
+    if (!isPlainName(name)) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return unique_fd();
+    }
+    return open_trusted_folder(path.parent_path(), error);
+}
+
+std::string temporaryName(const std::string& name) {
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::string result = "." + name + ".";
+    for (int i = 0; i < 8; ++i)
+        result += digits[random() % (sizeof digits - 1)];
+    return result;
+}
+
+bool writeAll(int fd, const std::string& contents) {
+    std::size_t written = 0;
+    while (written < contents.size()) {
+        const ssize_t count = ::write(fd, contents.data() + written, contents.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        written += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool is_trusted_folder(int folder) {
+    struct stat info;
+    if (::fstat(folder, &info) != 0 || !S_ISDIR(info.st_mode) || !isUserOrRoot(info.st_uid))
+        return false;
+    // Only an entry's owner (or the folder's) may remove or rename it there.
+    if (info.st_mode & S_ISVTX)
+        return true;
+    if (info.st_mode & S_IWOTH)
+        return false;
+    // With an access list the group bits are its mask; the list tells who writes.
+    switch (accessListOf(folder, info.st_gid)) {
+    case AccessList::Shared:
+        return false;
+    case AccessList::Private:
+        return true;
+    case AccessList::None:
+        break;
+    }
+    return !(info.st_mode & S_IWGRP) || !isSharedGroup(info.st_gid);
+}
+
+unique_fd open_trusted_folder(const boost::filesystem::path& path, std::error_code& error) {
+    return walk(path, false, error);
+}
+
+unique_fd make_trusted_folder(const boost::filesystem::path& path, std::error_code& error) {
+    return walk(path, true, error);
+}
+
+unique_fd open_own_folder(int folder, const std::string& name, std::error_code& error, bool make) {
+    error.clear();
+    if (!isPlainName(name)) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return unique_fd();
+    }
+    if (make && ::mkdirat(folder, name.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = lastError();
+        return unique_fd();
+    }
+    unique_fd own(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!own.valid()) {
+        error = errno == ELOOP || errno == ENOTDIR ? notPermitted() : lastError();
+        return own;
+    }
+    struct stat info;
+    if (::fstat(own.get(), &info) != 0) {
+        error = lastError();
+        return unique_fd();
+    }
+    if (info.st_uid != ::geteuid()) {
+        error = notPermitted();
+        return unique_fd();
+    }
+    return own;
+}
+
+unique_fd open_own_folder(const boost::filesystem::path& path, std::error_code& error) {
+    const std::string name = path.filename().string();
+    if (!isPlainName(name)) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return unique_fd();
+    }
+    const unique_fd parent = make_trusted_folder(path.parent_path(), error);
+    if (!parent.valid())
+        return unique_fd();
+    return open_own_folder(parent.get(), name, error);
+}
+
+unique_fd open_own_file_for_append(int folder, const std::string& name, mode_t mode, std::error_code& error) {
+    error.clear();
+    if (!isPlainName(name)) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return unique_fd();
+    }
+    // Non-blocking: a pipe in the file's place must not hold the program up.
+    unique_fd file(::openat(folder, name.c_str(),
+                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, mode));
+    if (!file.valid()) {
+        error = errno == ELOOP ? notPermitted() : lastError();
+        return file;
+    }
+    if (!isOwnRegularFile(file.get(), error))
+        return unique_fd();
+    ::fcntl(file.get(), F_SETFL, O_APPEND);
+    return file;
+}
+
+unique_fd open_own_file_for_append(const boost::filesystem::path& path, mode_t mode, std::error_code& error) {
+    std::string name;
+    const unique_fd folder = openFolderOf(path, name, error);
+    if (!folder.valid())
+        return unique_fd();
+    return open_own_file_for_append(folder.get(), name, mode, error);
+}
+
+unique_fd open_own_file_for_reading(int folder, const std::string& name, std::error_code& error) {
+    error.clear();
+    if (!isPlainName(name)) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return unique_fd();
+    }
+    unique_fd file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid()) {
+        error = errno == ELOOP ? notPermitted() : lastError();
+        return file;
+    }
+    struct stat info;
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        error = notPermitted();
+        return unique_fd();
+    }
+    ::fcntl(file.get(), F_SETFL, 0);
+    return file;
+}
+
+void replace_own_file(int folder, const std::string& name, const std::string& contents, mode_t mode,
+                      std::error_code& error) {
+    error.clear();
+    if (!isPlainName(name)) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return;
+    }
+    std::string temporary;
+    unique_fd file;
+    for (int attempt = 0; attempt < 16 && !file.valid(); ++attempt) {
+        temporary = temporaryName(name);
+        file.reset(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!file.valid() && errno != EEXIST)
+            break;
+    }
+    if (!file.valid()) {
+        error = lastError();
+        return;
+    }
+    // The mode asked for, whatever the process's mask.
+    const bool written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), contents) && ::fsync(file.get()) == 0;
+    if (!written) {
+        error = lastError();
+        file.reset();
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return;
+    }
+    file.reset();
+    if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+        error = lastError();
+        ::unlinkat(folder, temporary.c_str(), 0);
+    }
+}
+
+void replace_own_file(const boost::filesystem::path& path, const std::string& contents, mode_t mode,
+                      std::error_code& error) {
+    std::string name;
+    const unique_fd folder = openFolderOf(path, name, error);
+    if (folder.valid())
+        replace_own_file(folder.get(), name, contents, mode, error);
+}
+
+}  // namespace quillmark
