@@ -154,8 +154,8 @@ public:
     static bool waitForAbandonedConversions(int msecs);
 
     // Removes the output at the user's request: the file this item made, only
-    // while its name still names it; a restored item's by its name. Never by
-    // name where others may rename names in the folder.
+    // while its name still names it; a restored item's by its name. Its folder
+    // is reached through no link another user could have placed.
     void removeOutputFile() const;
 
     Q_INVOKABLE void deleteItem(bool deleteFile = false);

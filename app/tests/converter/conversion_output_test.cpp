@@ -1,7 +1,7 @@
 // The output file a conversion reserves: made new, removed when the job does
 // not finish or its item goes, and never anything else that another user has
-// put under its name since. Where another user may rename the names of the
-// folder, no output is removed by name at all.
+// put under its name since, in folders others may write to as in private ones.
+// Its folder is reached through no link another user could have placed.
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -11,7 +11,6 @@
 #include <algorithm>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -38,8 +37,14 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
+bool logMentions(const QString& text) {
+    const QStringList lines = basetest::logFileLines(Base::Log::logFile());
+    return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); });
+}
+
 // Ends `output` the way `end` names: a job that failed or finished, an item
-// that went away, the user's Delete.
+// that went away, the user's Delete, of the row or of the row restored from
+// the history at the next start.
 void endOutput(ConversionOutput& output, const QString& end) {
     if (end == QLatin1String("failed")) {
         output.jobEnded(false);
@@ -55,6 +60,9 @@ void endOutput(ConversionOutput& output, const QString& end) {
         output.remove();
         output.abandon();
         output.jobEnded(false);
+    } else if (end == QLatin1String("restored, deleted")) {
+        output.jobEnded(true);
+        qmtest::restoredItem(output.path(), QStringLiteral("out"), {})->removeOutputFile();
     } else {
         output.jobEnded(true);
         output.remove();
@@ -114,53 +122,34 @@ bool share(const QString& folder, Sharing sharing, const QString& user) {
     return false;
 }
 
-// Another user's loop over the newest folder in `base`: its names "out.mp3"
-// and "song.mp3" trade places in one step (renameat2's exchange) again and
-// again, until the file `stop` appears or the test is gone. It prints how
-// many exchanges took place.
-const char* exchangerScript = R"(
-import ctypes, os, sys
-base, stop = sys.argv[1:]
-renameat2 = ctypes.CDLL(None, use_errno=True).renameat2
-parent = os.getppid()
-exchanged = 0
-while not os.path.exists(stop) and os.getppid() == parent:
-    try:
-        folder = os.path.join(base, max(os.listdir(base)))
-    except (OSError, ValueError):
-        continue
-    out, song = (os.path.join(folder, name).encode() for name in ("out.mp3", "song.mp3"))
-    for _ in range(100):
-        exchanged += renameat2(-100, out, -100, song, 2) == 0
-print(exchanged, flush=True)
-)";
+// A private folder of this user's, like ~/Music, and the output folder "out"
+// in a folder that `user` may write to (only this user when empty).
+struct LinkedFolders {
+    QTemporaryDir root;
+    QString user;
+    QString privateFolder;
+    QString outputFolder;
 
-// The loop above as `user`, from construction to finish().
-class NameExchanger {
-public:
-    NameExchanger(const QString& user, const QString& base, const QString& stop) : m_stop(stop) {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start("runuser", {"-u", user, "--", "python3", "-c", exchangerScript, base, stop});
+    bool make(const QString& otherUser) {
+        user = otherUser;
+        privateFolder = root.filePath(QStringLiteral("music"));
+        const QString shared = root.filePath(QStringLiteral("shared"));
+        outputFolder = shared + QStringLiteral("/out");
+        return ::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0 && QDir().mkpath(privateFolder) &&
+               ::chmod(QFile::encodeName(privateFolder).constData(), 0700) == 0 && QDir().mkpath(outputFolder) &&
+               ::chmod(QFile::encodeName(shared).constData(), user.isEmpty() ? 0755 : 0777) == 0;
     }
-    ~NameExchanger() { finish(); }
-    bool started() { return m_process.waitForStarted(60000); }
-    // Stops the loop; the number of exchanges it made, -1 when it did not say.
-    int finish() {
-        if (m_process.state() == QProcess::NotRunning)
-            return m_exchanged;
-        writeFile(m_stop, "");
-        m_process.waitForFinished(60000);
-        bool said = false;
-        const int exchanged = m_process.readAllStandardOutput().trimmed().toInt(&said);
-        m_exchanged = said ? exchanged : -1;
-        return m_exchanged;
-    }
-
-private:
-    QString m_stop;
-    QProcess m_process;
-    int m_exchanged = -1;
 };
+
+// Puts a link to `target` in the place of `folder`, which moves aside, as
+// `user` (this user when empty); true when it is there.
+bool replaceByLink(const QString& folder, const QString& target, const QString& user) {
+    if (user.isEmpty())
+        return QFile::rename(folder, folder + QStringLiteral(".old")) && QFile::link(target, folder);
+    const QStringList command{"-u", user, "--", "sh", "-c", R"(mv -- "$1" "$1.old" && ln -s -- "$2" "$1")",
+                              "sh", folder, target};
+    return QProcess::execute(QStringLiteral("runuser"), command) == 0;
+}
 
 }  // namespace outputtest
 
@@ -191,9 +180,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("nowhere"))));
     }
 
-    // A job that did not finish, an item that went, the user's Delete: in a
-    // folder only this user may rename names in, the output goes. Where others
-    // may (no sticky bit), it is emptied and its name left; a second user who
+    // A job that did not finish, an item that went, the user's Delete: the
+    // output goes, whoever else may write to its folder. A second user who
     // renamed one of this user's files onto the name finds that file whole.
     void endOfTheOutput_data() {
         QTest::addColumn<Sharing>("sharing");
@@ -201,28 +189,36 @@ private slots:
         QTest::addColumn<QString>("end");
         QTest::addColumn<QByteArray>("left");
         const QByteArray gone = "(gone)";
-        QTest::newRow("private, failed") << Sharing::Private << false << "failed" << gone;
-        QTest::newRow("private, finished") << Sharing::Private << false << "finished" << QByteArray("sound");
-        QTest::newRow("private, abandoned") << Sharing::Private << false << "abandoned" << gone;
-        QTest::newRow("private, abandoned as it finished")
-            << Sharing::Private << false << "abandoned as it finished" << gone;
-        QTest::newRow("private, deleted") << Sharing::Private << false << "deleted" << gone;
-        QTest::newRow("private, deleted while converting")
-            << Sharing::Private << false << "deleted while converting" << gone;
+        const QByteArray sound = "sound";
+        const struct {
+            const char* name;
+            Sharing sharing;
+        } folders[] = {{"private", Sharing::Private}, {"shared", Sharing::OthersWrite}};
+        for (const auto& folder : folders) {
+            const QString name = QString::fromLatin1(folder.name);
+            QTest::newRow(qPrintable(name + ", failed")) << folder.sharing << false << "failed" << gone;
+            QTest::newRow(qPrintable(name + ", finished")) << folder.sharing << false << "finished" << sound;
+            QTest::newRow(qPrintable(name + ", abandoned")) << folder.sharing << false << "abandoned" << gone;
+            QTest::newRow(qPrintable(name + ", abandoned as it finished"))
+                << folder.sharing << false << "abandoned as it finished" << gone;
+            QTest::newRow(qPrintable(name + ", deleted")) << folder.sharing << false << "deleted" << gone;
+            QTest::newRow(qPrintable(name + ", deleted while converting"))
+                << folder.sharing << false << "deleted while converting" << gone;
+            QTest::newRow(qPrintable(name + ", restored, deleted"))
+                << folder.sharing << false << "restored, deleted" << gone;
+        }
         QTest::newRow("sticky, failed") << Sharing::Sticky << false << "failed" << gone;
         QTest::newRow("root's group, failed") << Sharing::RootsGroupWrites << false << "failed" << gone;
-        QTest::newRow("shared, failed") << Sharing::OthersWrite << false << "failed" << QByteArray();
-        QTest::newRow("shared, finished") << Sharing::OthersWrite << false << "finished" << QByteArray("sound");
-        QTest::newRow("shared, abandoned") << Sharing::OthersWrite << false << "abandoned" << QByteArray();
-        QTest::newRow("shared, abandoned as it finished")
-            << Sharing::OthersWrite << false << "abandoned as it finished" << QByteArray();
-        QTest::newRow("shared, deleted") << Sharing::OthersWrite << false << "deleted" << QByteArray();
-        QTest::newRow("shared, deleted while converting")
-            << Sharing::OthersWrite << false << "deleted while converting" << QByteArray();
         QTest::newRow("group with another member, failed")
-            << Sharing::SecondUsersGroupWrites << false << "failed" << QByteArray();
+            << Sharing::SecondUsersGroupWrites << false << "failed" << gone;
+        QTest::newRow("group with another member, deleted")
+            << Sharing::SecondUsersGroupWrites << false << "deleted" << gone;
+        QTest::newRow("group with another member, restored, deleted")
+            << Sharing::SecondUsersGroupWrites << false << "restored, deleted" << gone;
         QTest::newRow("another user's sticky folder, deleted")
-            << Sharing::SecondUsersStickyFolder << false << "deleted" << QByteArray();
+            << Sharing::SecondUsersStickyFolder << false << "deleted" << gone;
+        QTest::newRow("an access list naming another user, restored, deleted")
+            << Sharing::SecondUserInAccessList << false << "restored, deleted" << gone;
         const QByteArray own = "precious";
         QTest::newRow("replaced, failed") << Sharing::OthersWrite << true << "failed" << own;
         QTest::newRow("replaced, abandoned") << Sharing::OthersWrite << true << "abandoned" << own;
@@ -257,84 +253,68 @@ private slots:
         QCOMPARE(QFileInfo::exists(path) ? outputtest::readFile(path) : QByteArray("(gone)"), left);
         // An output that stays where it should have gone is in the log.
         if (end != QLatin1String("finished") && left != "(gone)") {
-            QVERIFY(QTest::qWaitFor([&] {
-                const QStringList lines = basetest::logFileLines(Base::Log::logFile());
-                return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(path); });
-            }));
+            QVERIFY(QTest::qWaitFor([&] { return outputtest::logMentions(path); }));
         }
     }
 
-    // Another user exchanges the output's name with one of this user's files
-    // in a tight loop while outputs are removed again and again, however they
-    // end: the user's file keeps its name and its content through every run.
-    void nameExchangedWhileRemoving_data() {
-        QTest::addColumn<Sharing>("sharing");
+    // Another user moves the output's folder aside and puts a link to a
+    // private folder of this user's in its place: nothing in that folder is
+    // removed, whatever ends the output, a restored row's included. The user's
+    // own link is followed.
+    void folderReplacedByLink_data() {
+        QTest::addColumn<bool>("byAnotherUser");
         QTest::addColumn<QString>("end");
-        for (const QString end : {"failed", "abandoned", "abandoned as it finished", "deleted",
-                                  "deleted while converting", "restored item deleted"})
-            QTest::newRow(qPrintable("others may write, " + end)) << Sharing::OthersWrite << end;
-        // However the folder lets the second user in.
-        QTest::newRow("a group with another member, failed") << Sharing::SecondUsersGroupWrites << "failed";
-        QTest::newRow("another user's sticky folder, deleted") << Sharing::SecondUsersStickyFolder << "deleted";
-        QTest::newRow("an access list naming another user, restored item deleted")
-            << Sharing::SecondUserInAccessList << "restored item deleted";
+        QTest::addColumn<QByteArray>("left");
+        for (const QString end : {"failed", "abandoned", "deleted", "restored, deleted"})
+            QTest::newRow(qPrintable("another user's link, " + end)) << true << end << QByteArray("precious");
+        QTest::newRow("the user's own link, restored, deleted") << false << "restored, deleted" << QByteArray("(gone)");
     }
 
-    void nameExchangedWhileRemoving() {
-        QFETCH(Sharing, sharing);
+    void folderReplacedByLink() {
+        QFETCH(bool, byAnotherUser);
         QFETCH(QString, end);
-        const QString user = basetest::secondUser();
-        if (user.isEmpty())
+        QFETCH(QByteArray, left);
+        const QString user = byAnotherUser ? basetest::secondUser() : QString();
+        if (byAnotherUser && user.isEmpty())
             QSKIP("A second local user is made only when the test runs as root.");
-        QTemporaryDir root;
-        QVERIFY(::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0);
-        const QString base = root.filePath(QStringLiteral("runs"));
-        QVERIFY(QDir().mkpath(base));
-        outputtest::NameExchanger exchanger(user, base, root.filePath(QStringLiteral("stop")));
-        QVERIFY(exchanger.started());
+        outputtest::LinkedFolders folders;
+        QVERIFY(folders.make(user));
+        const QString mine = folders.privateFolder + QStringLiteral("/clip.mp3");
+        QVERIFY(outputtest::writeFile(mine, "precious"));
+        const QString path = folders.outputFolder + QStringLiteral("/clip.mp3");
+        const std::shared_ptr<ConversionOutput> output = ConversionOutput::reserve(path);
+        QVERIFY(output);
+        QVERIFY(outputtest::writeFile(path, "sound"));
 
-        constexpr int runs = 50;
-        for (int run = 0; run < runs; ++run) {
-            const QString folder = QStringLiteral("%1/run-%2").arg(base).arg(run, 4, 10, QLatin1Char('0'));
-            QVERIFY(QDir().mkpath(folder));
-            const QString song = folder + QStringLiteral("/song.mp3");
-            QVERIFY(outputtest::writeFile(song, "precious"));
-            // Read through its descriptor, whatever name it has by then.
-            QFile songFile(song);
-            QVERIFY(songFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-            struct stat songInfo;
-            QVERIFY(::fstat(songFile.handle(), &songInfo) == 0);
-            QVERIFY(outputtest::share(folder, sharing, user));
-
-            const QString path = folder + QStringLiteral("/out.mp3");
-            std::shared_ptr<ConversionOutput> output;
-            if (end == QLatin1String("restored item deleted")) {
-                QVERIFY(outputtest::writeFile(path, "sound"));
-            } else {
-                output = ConversionOutput::reserve(path);
-                QVERIFY(output);
-            }
-            // The removal starts once the names are seen to trade places.
-            QElapsedTimer waited;
-            waited.start();
-            for (struct stat now; ::stat(QFile::encodeName(song).constData(), &now) != 0 ||
-                                  now.st_ino == songInfo.st_ino;)
-                QVERIFY2(waited.elapsed() < 10000, "the names are never exchanged");
-            if (output) {
-                outputtest::endOutput(*output, end);
-            } else {
-                const auto item = qmtest::restoredItem(path, QStringLiteral("out"), {});
-                item->removeOutputFile();
-            }
-
-            QVERIFY(::fstat(songFile.handle(), &songInfo) == 0);
-            QVERIFY2(songInfo.st_nlink == 1, qPrintable(QStringLiteral("run %1: the user's file is gone").arg(run)));
-            QCOMPARE(songFile.readAll(), QByteArray("precious"));
-        }
+        QVERIFY(outputtest::replaceByLink(folders.outputFolder, folders.privateFolder, folders.user));
+        outputtest::endOutput(*output, end);
         QVERIFY(ConversionOutput::waitForAbandonedJobs(0));
-        const int exchanged = exchanger.finish();
-        qInfo("%d exchanges of the names over %d removals", exchanged, runs);
-        QVERIFY(exchanged >= 10 * runs);
+        QCOMPARE(QFileInfo::exists(mine) ? outputtest::readFile(mine) : QByteArray("(gone)"), left);
+        // The link refused is in the log.
+        if (byAnotherUser)
+            QVERIFY(QTest::qWaitFor([&] { return outputtest::logMentions(path); }));
+    }
+
+    // The output is made in the folder reached through no other user's link:
+    // where another user put one, none is made at all.
+    void reservedThroughLink_data() {
+        QTest::addColumn<bool>("byAnotherUser");
+        QTest::newRow("another user's link") << true;
+        QTest::newRow("the user's own link") << false;
+    }
+
+    void reservedThroughLink() {
+        QFETCH(bool, byAnotherUser);
+        const QString user = byAnotherUser ? basetest::secondUser() : QString();
+        if (byAnotherUser && user.isEmpty())
+            QSKIP("A second local user is made only when the test runs as root.");
+        outputtest::LinkedFolders folders;
+        QVERIFY(folders.make(user));
+        QVERIFY(outputtest::replaceByLink(folders.outputFolder, folders.privateFolder, folders.user));
+        const std::shared_ptr<ConversionOutput> output =
+            ConversionOutput::reserve(folders.outputFolder + QStringLiteral("/clip.mp3"));
+        QCOMPARE(bool(output), !byAnotherUser);
+        QCOMPARE(QFileInfo::exists(folders.privateFolder + QStringLiteral("/clip.mp3")), !byAnotherUser);
     }
 
 private:

@@ -6,13 +6,16 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <system_error>
 #include <utility>
+
+#include <boost/filesystem/path.hpp>
 
 #include <QFile>
 #include <QFileInfo>
 
 #include "base/log.h"
-#include "converter/viewmodel/detail/shared_folder.h"
+#include "core/trusted_path.h"
 #include "media/reserved_output.h"
 
 namespace ViewModel {
@@ -36,24 +39,31 @@ void warn(const QString& message) {
     Base::Log::warning(QStringLiteral("MediaItem"), message);
 }
 
-void warnLeft(const QString& path) {
-    warn(QStringLiteral("Output %1 left as it is: others may rename files in its folder").arg(path));
-}
-
-// The folder holding `path`, open, and the file's `name` in it; -1 when the
-// folder cannot be opened.
-int openFolderOf(const QString& path, QByteArray* name) {
+// The folder holding `path`, reached from the root without a link another
+// user could have placed, and the file's `name` in it; not valid when the
+// folder cannot be reached so.
+quillmark::unique_fd openFolderOf(const QString& path, QByteArray* name) {
     const QFileInfo file(path);
     *name = QFile::encodeName(file.fileName());
-    return ::open(QFile::encodeName(file.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const boost::filesystem::path folderPath(QFile::encodeName(file.absolutePath()).toStdString());
+    std::error_code error;
+    quillmark::unique_fd folder = quillmark::open_trusted_folder(folderPath, error);
+    // A folder that is gone says nothing new; one refused on the way is news.
+    if (!folder.valid() && error != std::errc::no_such_file_or_directory)
+        warn(QStringLiteral("Folder of the output %1 not reached: %2")
+                 .arg(path, QString::fromStdString(error.message())));
+    return folder;
 }
 
 }  // namespace
 
 std::shared_ptr<ConversionOutput> ConversionOutput::reserve(const QString& path) {
+    QByteArray name;
+    const quillmark::unique_fd folder = openFolderOf(path, &name);
+    if (!folder.valid())
+        return nullptr;
     // Made new, never through a link planted at the name since it was chosen.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::openat(folder.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return nullptr;
     struct stat info;
@@ -120,61 +130,23 @@ bool ConversionOutput::remove() {
 
 bool ConversionOutput::removeEarlier(const QString& path) {
     QByteArray name;
-    const int folder = openFolderOf(path, &name);
-    if (folder < 0)
-        return false;
-    bool removed = false;
-    if (othersMayRenameIn(folder))
-        warnLeft(path);
-    else
-        removed = ::unlinkat(folder, name.constData(), 0) == 0;
-    ::close(folder);
-    return removed;
+    const quillmark::unique_fd folder = openFolderOf(path, &name);
+    return folder.valid() && ::unlinkat(folder.get(), name.constData(), 0) == 0;
 }
 
 bool ConversionOutput::removeFile() {
     QByteArray name;
-    const int folder = openFolderOf(m_path, &name);
-    if (folder < 0)
-        return false;
-    bool removed = false;
-    if (othersMayRenameIn(folder)) {
-        // The name may name another of this user's files by the time it is
-        // unlinked: only the file itself is reached, and the name stays.
-        if (emptyFile(folder, name))
-            warn(QStringLiteral("Output %1 emptied and left: others may rename files in its folder").arg(m_path));
-        else
-            warnLeft(m_path);
-    } else {
-        struct stat info;
-        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (isReservation(info))
-                removed = ::unlinkat(folder, name.constData(), 0) == 0;
-            else
-                warn(QStringLiteral("Another file took the place of the output %1: left alone").arg(m_path));
-        }
-    }
-    ::close(folder);
-    return removed;
-}
-
-bool ConversionOutput::emptyFile(int folder, const QByteArray& name) const {
-    if (m_fd >= 0)
-        return ::ftruncate(m_fd, 0) == 0;
-    // Closed once the job ended: opened again, and emptied only when what the
-    // name gave is the file itself.
-    const int fd = ::openat(folder, name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const quillmark::unique_fd folder = openFolderOf(m_path, &name);
+    if (!folder.valid())
         return false;
     struct stat info;
-    const bool emptied =
-        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && isReservation(info) && ::ftruncate(fd, 0) == 0;
-    ::close(fd);
-    return emptied;
-}
-
-bool ConversionOutput::isReservation(const struct stat& info) const {
-    return info.st_dev == m_device && info.st_ino == m_inode;
+    if (::fstatat(folder.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (info.st_dev != m_device || info.st_ino != m_inode) {
+        warn(QStringLiteral("Another file took the place of the output %1: left alone").arg(m_path));
+        return false;
+    }
+    return ::unlinkat(folder.get(), name.constData(), 0) == 0;
 }
 
 void ConversionOutput::closeFile() {

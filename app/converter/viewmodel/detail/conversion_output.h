@@ -3,25 +3,24 @@
 // on the worker thread. The file is made new under its name when the item
 // starts the job, and the job is told its identity, so that it writes into
 // that very file. Removing the output removes the name only while it still
-// names that file, and only where no other user may rename names in the
-// folder: there a name checked may name another file a moment later, so the
-// file is emptied through its descriptor and its name left.
+// names that file: another file may have been put there since, and that one is
+// nobody's output. The folder is reached from the root, following a link only
+// where no other user could have placed it, when the file is made and each
+// time it is removed: a folder another user replaced by a link to one of this
+// user's folders is never written to or removed from.
 //
-// A job that does not finish leaves no output: the file is removed (emptied,
-// where others may rename names) once the job has made its final report (the
-// library closes the file before that report), so no truncated file stays
-// under the final name. An item that goes away before its conversion ended
-// abandons the output: the same happens whatever the job's end. Shutdown
-// waits, bounded, for such jobs.
+// A job that does not finish leaves no output: the file is removed once the
+// job has made its final report (the library closes the file before that
+// report), so no truncated file stays under the final name. An item that goes
+// away before its conversion ended abandons the output: the same happens
+// whatever the job's end. Shutdown waits, bounded, for such jobs.
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include <QByteArray>
 #include <QString>
 
 namespace ViewModel {
@@ -44,11 +43,9 @@ public:
     // The item gives the output up, on its own thread; never blocks on the job.
     void abandon();
     // Removes the file while its name still names it; true when it was removed.
-    // In a folder where others may rename names, the file is emptied through
-    // its descriptor instead and its name left.
     bool remove();
-    // Removes the output of an earlier run, known by its path only; in a
-    // folder where others may rename names, it is left. True when removed.
+    // Removes the output of an earlier run, known by its path only; true when
+    // removed.
     static bool removeEarlier(const QString& path);
 
     // Waits until every abandoned job has ended and its output is gone; false
@@ -59,8 +56,6 @@ private:
     ConversionOutput(QString path, int fd, dev_t device, ino_t inode);
     // remove() with the lock held.
     bool removeFile();
-    bool emptyFile(int folder, const QByteArray& name) const;
-    bool isReservation(const struct stat& info) const;
     void closeFile();
 
     std::mutex m_mutex;
