@@ -43,9 +43,9 @@ if [ "${1:-}" != --session ]; then
     dbus-run-session --config-file="$5" -- "${BASH_SOURCE[0]}" --session
   # First starts on a 1366×768 screen, on a server of their own and in a
   # folder of their own, with the same inputs. The server keeps the free area
-  # set on it after that client has gone (-noreset).
+  # set on it after that client has gone (it never resets).
   mkdir -p "$work/small_screen"
-  env work="$work/small_screen" inputs="$work/in" "$(dirname "${BASH_SOURCE[0]}")/../support/private_x_server.sh" -s "-screen 0 1366x768x24 -noreset" \
+  env work="$work/small_screen" inputs="$work/in" "$(dirname "${BASH_SOURCE[0]}")/../support/private_x_server.sh" -s "-screen 0 1366x768x24" \
     dbus-run-session --config-file="$5" -- "${BASH_SOURCE[0]}" --session small-screen
   echo "PASS"
   exit 0

@@ -27,9 +27,7 @@ if [ "${1:-}" != --session ]; then
   trap 'status=$?; [ $status -ne 0 ] && echo "kept: $work" >&2 || rm -rf "$work"' EXIT
   . "$(dirname "${BASH_SOURCE[0]}")/../support/installed_tree.sh"
   install_tree "$cmake" "$build" "$work/prefix"
-  # The program starts and ends many times on one server: without -noreset
-  # each end resets it, and a start in that moment finds no display.
-  "$(dirname "${BASH_SOURCE[0]}")/../support/private_x_server.sh" -s "-screen 0 1280x1024x24 -noreset" dbus-run-session --config-file="$bus_config" -- "${BASH_SOURCE[0]}" --session
+  "$(dirname "${BASH_SOURCE[0]}")/../support/private_x_server.sh" -s "-screen 0 1280x1024x24" dbus-run-session --config-file="$bus_config" -- "${BASH_SOURCE[0]}" --session
   echo PASS
   exit 0
 fi

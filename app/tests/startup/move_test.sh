@@ -178,5 +178,5 @@ quit "$main" "$pid" "the start after the tick"
 echo "3. declined, asked again, and not after the tick"
 SESSION
 
-"$(dirname "${BASH_SOURCE[0]}")/../support/private_x_server.sh" -s "-screen 0 1280x1024x24 -noreset" bash "$work/session.sh" "$work/stage" "$work" "$shots"
+"$(dirname "${BASH_SOURCE[0]}")/../support/private_x_server.sh" -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$work/stage" "$work" "$shots"
 echo "PASS"
