@@ -47,13 +47,15 @@ fail() {
   exit 1
 }
 . "$(dirname "${BASH_SOURCE[0]}")/../support/x_windows.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../support/kept_processes.sh"
+trap stop_kept_processes EXIT
 history_has() { grep -rqsF --include='*.xml' "$1" "$XDG_DATA_HOME"; }
 grown() { [ "$(stat -c %s "$1" 2>/dev/null || echo 0)" -gt 0 ]; }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 "$app" >>"$log" 2>&1 &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+keep_process "$pid"
 main=$(find_window Audrel)
 add_through_dialog "$work/in/short.m4a"
 wait_for "short.mp3 is not finished" history_has "$out/short.mp3"

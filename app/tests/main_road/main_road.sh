@@ -59,8 +59,8 @@ export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACH
 export XDG_RUNTIME_DIR=$home/runtime TMPDIR=$home/runtime
 unset LD_LIBRARY_PATH
 log=$work/audrel.log
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/../support/kept_processes.sh"
+trap stop_kept_processes EXIT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -196,11 +196,11 @@ PY
 launcher_bar_is() { [ "$(launcher_bar)" = "$1" ]; }
 # What the launcher hears: every progress update on the bus.
 dbus-monitor --session "type=signal,interface=com.canonical.Unity.LauncherEntry,member=Update" \
-  >"$work/launcher.log" 2>&1 & pids+=($!)
+  >"$work/launcher.log" 2>&1 & keep_process $!
 
 # The stand-ins, each ready before the program starts.
-"$fake_notifications" >"$work/notifications.log" 2>&1 & pids+=($!)
-"$fake_file_manager" >"$work/file_manager.log" 2>&1 & pids+=($!)
+"$fake_notifications" >"$work/notifications.log" 2>&1 & keep_process $!
+"$fake_file_manager" >"$work/file_manager.log" 2>&1 & keep_process $!
 wait_for "the notification stand-in" grep -q ready "$work/notifications.log"
 wait_for "the file manager stand-in" grep -q ready "$work/file_manager.log"
 wait_for "the bus monitor" grep -q NameLost "$work/launcher.log"
@@ -208,11 +208,11 @@ pulse=$work/pulse
 mkdir -p "$pulse/rt" && chmod 700 "$pulse/rt"
 XDG_RUNTIME_DIR=$pulse/rt HOME=$pulse pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
   --disable-shm=yes --log-level=error --load="module-null-sink sink_name=nullsink" \
-  --load="module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" >/dev/null 2>&1 & pids+=($!)
+  --load="module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" >/dev/null 2>&1 & keep_process $!
 export PULSE_SERVER=unix:$pulse/native
 wait_for "the sound server" pactl info >/dev/null 2>&1
 # The makers' services: a loopback server that records what it gets.
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/in" >"$work/services.log" 2>&1 & pids+=($!)
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/in" >"$work/services.log" 2>&1 & keep_process $!
 wait_for "the service recorder" grep -q "port" "$work/services.log"
 port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$work/services.log" | head -n 1)
 export QM_WEB_HOST=127.0.0.1:$port QM_ANALYTICS_URL=http://127.0.0.1:$port/collect
@@ -220,7 +220,7 @@ export QM_PUBLIC_ANALYTICS_URL=http://127.0.0.1:$port/collect
 : >"$work/no-certificates.pem"
 export SSL_CERT_FILE=$work/no-certificates.pem SSL_CERT_DIR=$work/no-certificates
 
-start() { "$app" >>"$log" 2>&1 & pid=$!; pids+=($pid); }
+start() { "$app" >>"$log" 2>&1 & pid=$!; keep_process $pid; }
 
 # The desktop's free area, as a window manager with a panel announces it on the
 # root window (_NET_WORKAREA: x, y, width, height).
@@ -297,7 +297,7 @@ about_closed() { ! xdotool search --onlyvisible --name '.*' 2>/dev/null | grep -
 small_screen_start() {
   local language=$1
   rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$out"
-  "$app" --locale "$language" >>"$log" 2>&1 & pid=$!; pids+=($pid)
+  "$app" --locale "$language" >>"$log" 2>&1 & pid=$!; keep_process $pid
   xdotool windowfocus --sync "$(find_window "$2")"
   xdotool key Return
   main=$(find_window Audrel)
@@ -379,7 +379,7 @@ echo "${SECONDS}s 1. terms accepted; main window ${WIDTH}x$HEIGHT"
 
 # 2. A file dropped from another program's window, which keeps the focus, so
 # that the finished conversion is told through the desktop's notifications.
-"$drag_source" "$work/in/dropped.mp4" >"$work/drag.log" 2>&1 & pids+=($!)
+"$drag_source" "$work/in/dropped.mp4" >"$work/drag.log" 2>&1 & keep_process $!
 source_window=$(find_window "Drag source")
 xdotool windowfocus --sync "$source_window"
 drag_to_main
@@ -403,7 +403,7 @@ has_image_at $thumb_x $row2 || fail "no thumbnail in the second row"
 echo "${SECONDS}s 3. thumbnails shown"
 
 # 6. A double click plays the finished row into the sound server...
-parec -d nullsink.monitor --raw --format=s16le --channels=1 --rate=8000 >"$work/sound.raw" & pids+=($!)
+parec -d nullsink.monitor --raw --format=s16le --channels=1 --rate=8000 >"$work/sound.raw" & keep_process $!
 recorder=$!
 xdotool mousemove --sync $((X + 300)) $((Y + row2)) click --repeat 2 --delay 80 1
 wait_for "no sound on the monitor" loud "$work/sound.raw"
@@ -620,7 +620,7 @@ play_new_track() {
   check_output "$name" "$2"
   parec -d nullsink.monitor --raw --format=s16le --channels=1 --rate=8000 --latency-msec=20 >"$work/$name.raw" &
   recorder=$!
-  pids+=($recorder)
+  keep_process $recorder
   xdotool mousemove --sync $((X + 300)) $((Y + row1)) click --repeat 2 --delay 80 1
   wait_for "no sound of $name.mp3" loud "$work/$name.raw"
 }

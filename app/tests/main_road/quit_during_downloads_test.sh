@@ -31,8 +31,8 @@ if [ "${1:-}" != --session ]; then
 fi
 
 # ---- on the private X server and session bus ----
-pids=()
-trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/../support/kept_processes.sh"
+trap 'stop_kept_processes KILL' EXIT
 fail() {
   echo "FAIL: $*" >&2
   [ -z "${log:-}" ] || { echo "--- program log" >&2; grep -v "\[debug\]" "$log" | tail -n 20 >&2 || true; }
@@ -44,7 +44,7 @@ fail() {
 # The peer: the case in $work/case says what it serves. Each request is
 # logged as "asked PATH" when it comes and "served PATH" once sent whole.
 echo none >"$work/case"
-python3 -u - "$work" >"$work/peer.log" 2>&1 <<'PY' & pids+=($!)
+python3 -u - "$work" >"$work/peer.log" 2>&1 <<'PY' & keep_process $!
 import http.server, ssl, sys, time
 work = sys.argv[1]
 FEEDS = ('/app/messages/', '/app/advertisement/', '/app/appcast/', '/app/settings/', '/collect')
@@ -121,7 +121,7 @@ all_feeds_asked() {
 drop_file() {
   "$drag_source" "$work/dropped.vob" >"$home/drag.log" 2>&1 &
   drag_pid=$!
-  pids+=("$drag_pid")
+  keep_process "$drag_pid"
   local window
   window=$(find_window "Drag source")
   geometry "$main"
@@ -172,7 +172,7 @@ run() {
   HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
     XDG_RUNTIME_DIR=$home/runtime TMPDIR=$home/runtime "$app" >"$log" 2>&1 &
   pid=$!
-  pids+=("$pid")
+  keep_process "$pid"
   main=$(find_window Audrel)
   if [ "$case" = feeds ]; then
     wait_for "$case: not every feed was asked for" all_feeds_asked
