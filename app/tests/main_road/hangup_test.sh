@@ -62,8 +62,11 @@ wait_for "short.mp3 is not finished" history_has "$out/short.mp3"
 add_through_dialog "$work/in/long.mp4"
 wait_for "long.mp3 does not grow" grown "$out/long.mp3"
 import -window root "$shots/hangup_converting.png"
+# How long the quit took is printed for the record; its goal is bench/quit.sh's.
+started=$(date +%s%N)
 kill -HUP "$pid"
 wait_for "the program does not end on SIGHUP" ended
+took=$((($(date +%s%N) - started) / 1000000))
 wait "$pid" || fail "the program exited with $? on SIGHUP"
 [ ! -e "$out/long.mp3" ] || fail "the unfinished output stays after SIGHUP"
 [ "$(ls -A "$out")" = short.mp3 ] || fail "other files in the output folder after SIGHUP: $(ls -A "$out")"
@@ -71,4 +74,4 @@ history_has "$out/short.mp3" || fail "the history lost the finished row at SIGHU
 history_has "$out/long.mp3" && fail "the unfinished output is in the history"
 grep -q "^mainWindowRect=" "$XDG_CONFIG_HOME/quillmark.net/Audrel.conf" || fail "the window's place was not saved at SIGHUP"
 grep -q "Caught signal 1\b" "$log" "$XDG_DATA_HOME"/*/*/*/app_*.log 2>/dev/null || fail "the signal is not in the log"
-echo "SIGHUP during a conversion: no partial output, history saved, exit 0"
+echo "SIGHUP during a conversion: ended in $took ms, no partial output, history saved, exit 0"

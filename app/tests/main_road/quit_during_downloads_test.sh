@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Every quit road ends the real program within 3 s while something it fetched
+# Every quit road ends the real program while something it fetched
 # from the makers' services is still downloading or decoding: a banner whose
 # server sends one byte every 0.5 s, each hostile banner of
 # support/hostile_pictures.py while it decodes, and every feed (messages, ads,
 # updates, crash settings, analytics) trickling at once. The services are one
 # loopback HTTPS peer with a certificate of the test's own. One start of the
 # program per case, on one private X server and session bus; a program still
-# there 10 s after the quit is killed and the case fails.
+# there 30 s after the quit is killed and the case fails. That bound only
+# catches a quit that hangs (each road ends in about 0.2 s idle): the time
+# each took is printed for the record, and its goal (under 3 s) is
+# bench/quit.sh's to measure.
 #   quit_during_downloads_test.sh AUDREL DRAG_SOURCE BUS_CONFIG
 set -euo pipefail
 
@@ -193,12 +196,12 @@ run() {
     *) kill -"$road" "$pid" ;;
   esac
   t0=$(date +%s%N)
-  while ! ended && [ $(($(date +%s%N) - t0)) -lt 10000000000 ]; do sleep 0.05; done
+  while ! ended && [ $(($(date +%s%N) - t0)) -lt 30000000000 ]; do sleep 0.05; done
   took=$((($(date +%s%N) - t0) / 1000000))
   if ended; then
     wait "$pid" || status=$?
     echo "$case $road: ended in $took ms, exit code $status"
-    [ "$took" -le 3000 ] && [ "$status" -eq 0 ] || failures+=("$case $road: ended in $took ms, exit code $status")
+    [ "$status" -eq 0 ] || failures+=("$case $road: ended in $took ms, exit code $status")
   else
     kill -9 "$pid"
     wait "$pid" 2>/dev/null || true
