@@ -382,9 +382,7 @@ echo "${SECONDS}s 1. terms accepted; main window ${WIDTH}x$HEIGHT"
 "$drag_source" "$work/in/dropped.mp4" >"$work/drag.log" 2>&1 & keep_process $!
 source_window=$(find_window "Drag source")
 xdotool windowfocus --sync "$source_window"
-drag_to_main
-wait_for "the drag did not end" grep -q "^dropped" "$work/drag.log"
-grep -q "dropped copy" "$work/drag.log" || fail "the drop was not taken"
+drop_on_main "$work/drag.log" || fail "the drop was not taken"
 check_output dropped 3
 wait_for "no desktop notification" grep -q "^Notify|Conversion is completed|dropped" "$work/notifications.log"
 shot 2_dropped

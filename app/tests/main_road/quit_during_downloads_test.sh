@@ -129,8 +129,7 @@ drop_file() {
   window=$(find_window "Drag source")
   geometry "$main"
   xdotool windowfocus --sync "$window"
-  drag_to_main
-  wait_for "the drop does not end" grep -q "^dropped copy" "$home/drag.log"
+  drop_on_main "$home/drag.log" || fail "the drop does not end"
 }
 # Asks the window to close as a window manager's close button does.
 close_window() {
