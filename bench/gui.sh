@@ -130,18 +130,11 @@ XDG_RUNTIME_DIR=$runs/pulse HOME=$runs/pulse pulseaudio --daemonize=no --exit-id
 export PULSE_SERVER=unix:$runs/pulse/native
 wait_for "the sound server" 10 eval 'pactl info > /dev/null 2>&1'
 
-quit() {
-  xdotool windowfocus --sync "$main" key ctrl+q
-  wait_for "the program does not quit" 60 ended
-  wait "$pid" || true
-}
 rss_kib() { awk '/^VmRSS/ { print $2 }' "/proc/$pid/status"; }
 percent_of_core() {  # TICKS SECONDS
   awk -v t="$1" -v s="$2" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", 100 * t / hz / s }'
 }
 mib() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
-median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : int((a[NR / 2] + a[NR / 2 + 1]) / 2) }'; }
-within() { awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l) ? "met" : "NOT MET" }'; }
 # Finished rows: the history file, written again at each completion, holds
 # each finished item; only a file written since the drop counts.
 finished() {

@@ -1,5 +1,5 @@
 # Helpers of the benchmarks that drive the program's window on a private X
-# server (gui.sh, hostile.sh). Sourced after `runs` (where logs and the
+# server (gui.sh, hostile.sh, quit.sh). Sourced after `runs` (where logs and the
 # failure's screenshot go) and `pids` (processes to stop at exit) are set.
 # shellcheck shell=bash
 
@@ -43,8 +43,7 @@ drop_files() {
   done
   [ -n "$w" ] || fail "no drag source"
   xdotool windowfocus --sync "$w"
-  drag_to_main
-  wait_for "the drop did not end" 30 grep -q "^dropped copy" "$runs/drag.log"
+  drop_on_main "$runs/drag.log" || fail "the drop did not end"
 }
 running() { kill -0 "$pid" 2> /dev/null || fail "the program ended (log: $log)"; }
 ended() { ! kill -0 "$pid" 2> /dev/null; }
@@ -64,4 +63,12 @@ start() {
   took=$(( ($(date +%s%N) - t0) / 1000000 ))
   eval "$(xdotool getwindowgeometry --shell "$main")"  # X Y WIDTH HEIGHT
 }
+quit() {
+  xdotool windowfocus --sync "$main" key ctrl+q
+  wait_for "the program does not quit" 60 ended
+  wait "$pid" || true
+}
+# Figures read from the standard input: their median; whether a value is within a limit.
+median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : int((a[NR / 2] + a[NR / 2 + 1]) / 2) }'; }
+within() { awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l) ? "met" : "NOT MET" }'; }
 dropped_done() { kill "$source"; wait "$source" 2> /dev/null || true; }

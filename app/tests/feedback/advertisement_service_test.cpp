@@ -327,9 +327,11 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         service->retreiveIgnoringRestrictions();
-        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 60000);
         Feedback::NetworkFetch::setDeadline(30000);
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        // About a second idle; the bound sits well above what load makes of
+        // it and below the default deadline, which would end the fetch too.
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(retreived.count(), 0);
     }
@@ -366,7 +368,8 @@ private slots:
         clock.start();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         QCoreApplication::exec();
-        const bool ended = QThreadPool::globalInstance()->waitForDone(3000);
+        // A hang guard below the 30 s deadline, which would end both too.
+        const bool ended = QThreadPool::globalInstance()->waitForDone(20000);
         Feedback::NetworkFetch::setDecoderProgram(QM_PICTURE_DECODER);
         QVERIFY2(ended, qPrintable(QString::number(clock.elapsed())));
         QCoreApplication::sendPostedEvents();

@@ -47,21 +47,26 @@ fail() {
   exit 1
 }
 . "$(dirname "${BASH_SOURCE[0]}")/../support/x_windows.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../support/kept_processes.sh"
+trap stop_kept_processes EXIT
 history_has() { grep -rqsF --include='*.xml' "$1" "$XDG_DATA_HOME"; }
 grown() { [ "$(stat -c %s "$1" 2>/dev/null || echo 0)" -gt 0 ]; }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 "$app" >>"$log" 2>&1 &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+keep_process "$pid"
 main=$(find_window Audrel)
 add_through_dialog "$work/in/short.m4a"
 wait_for "short.mp3 is not finished" history_has "$out/short.mp3"
 add_through_dialog "$work/in/long.mp4"
 wait_for "long.mp3 does not grow" grown "$out/long.mp3"
 import -window root "$shots/hangup_converting.png"
+# How long the quit took is printed for the record; its goal is bench/quit.sh's.
+started=$(date +%s%N)
 kill -HUP "$pid"
 wait_for "the program does not end on SIGHUP" ended
+took=$((($(date +%s%N) - started) / 1000000))
 wait "$pid" || fail "the program exited with $? on SIGHUP"
 [ ! -e "$out/long.mp3" ] || fail "the unfinished output stays after SIGHUP"
 [ "$(ls -A "$out")" = short.mp3 ] || fail "other files in the output folder after SIGHUP: $(ls -A "$out")"
@@ -69,4 +74,4 @@ history_has "$out/short.mp3" || fail "the history lost the finished row at SIGHU
 history_has "$out/long.mp3" && fail "the unfinished output is in the history"
 grep -q "^mainWindowRect=" "$XDG_CONFIG_HOME/quillmark.net/Audrel.conf" || fail "the window's place was not saved at SIGHUP"
 grep -q "Caught signal 1\b" "$log" "$XDG_DATA_HOME"/*/*/*/app_*.log 2>/dev/null || fail "the signal is not in the log"
-echo "SIGHUP during a conversion: no partial output, history saved, exit 0"
+echo "SIGHUP during a conversion: ended in $took ms, no partial output, history saved, exit 0"

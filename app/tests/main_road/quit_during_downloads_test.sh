@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Every quit road ends the real program within 3 s while something it fetched
+# Every quit road ends the real program while something it fetched
 # from the makers' services is still downloading or decoding: a banner whose
 # server sends one byte every 0.5 s, each hostile banner of
 # support/hostile_pictures.py while it decodes, and every feed (messages, ads,
 # updates, crash settings, analytics) trickling at once. The services are one
 # loopback HTTPS peer with a certificate of the test's own. One start of the
 # program per case, on one private X server and session bus; a program still
-# there 10 s after the quit is killed and the case fails.
+# there 30 s after the quit is killed and the case fails. That bound only
+# catches a quit that hangs (each road ends in about 0.2 s idle): the time
+# each took is printed for the record, and its goal (under 3 s) is
+# bench/quit.sh's to measure.
 #   quit_during_downloads_test.sh AUDREL DRAG_SOURCE BUS_CONFIG
 set -euo pipefail
 
@@ -31,8 +34,8 @@ if [ "${1:-}" != --session ]; then
 fi
 
 # ---- on the private X server and session bus ----
-pids=()
-trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/../support/kept_processes.sh"
+trap 'stop_kept_processes KILL' EXIT
 fail() {
   echo "FAIL: $*" >&2
   [ -z "${log:-}" ] || { echo "--- program log" >&2; grep -v "\[debug\]" "$log" | tail -n 20 >&2 || true; }
@@ -44,7 +47,7 @@ fail() {
 # The peer: the case in $work/case says what it serves. Each request is
 # logged as "asked PATH" when it comes and "served PATH" once sent whole.
 echo none >"$work/case"
-python3 -u - "$work" >"$work/peer.log" 2>&1 <<'PY' & pids+=($!)
+python3 -u - "$work" >"$work/peer.log" 2>&1 <<'PY' & keep_process $!
 import http.server, ssl, sys, time
 work = sys.argv[1]
 FEEDS = ('/app/messages/', '/app/advertisement/', '/app/appcast/', '/app/settings/', '/collect')
@@ -121,13 +124,12 @@ all_feeds_asked() {
 drop_file() {
   "$drag_source" "$work/dropped.vob" >"$home/drag.log" 2>&1 &
   drag_pid=$!
-  pids+=("$drag_pid")
+  keep_process "$drag_pid"
   local window
   window=$(find_window "Drag source")
   geometry "$main"
   xdotool windowfocus --sync "$window"
-  drag_to_main
-  wait_for "the drop does not end" grep -q "^dropped copy" "$home/drag.log"
+  drop_on_main "$home/drag.log" || fail "the drop does not end"
 }
 # Asks the window to close as a window manager's close button does.
 close_window() {
@@ -172,7 +174,7 @@ run() {
   HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
     XDG_RUNTIME_DIR=$home/runtime TMPDIR=$home/runtime "$app" >"$log" 2>&1 &
   pid=$!
-  pids+=("$pid")
+  keep_process "$pid"
   main=$(find_window Audrel)
   if [ "$case" = feeds ]; then
     wait_for "$case: not every feed was asked for" all_feeds_asked
@@ -193,12 +195,12 @@ run() {
     *) kill -"$road" "$pid" ;;
   esac
   t0=$(date +%s%N)
-  while ! ended && [ $(($(date +%s%N) - t0)) -lt 10000000000 ]; do sleep 0.05; done
+  while ! ended && [ $(($(date +%s%N) - t0)) -lt 30000000000 ]; do sleep 0.05; done
   took=$((($(date +%s%N) - t0) / 1000000))
   if ended; then
     wait "$pid" || status=$?
     echo "$case $road: ended in $took ms, exit code $status"
-    [ "$took" -le 3000 ] && [ "$status" -eq 0 ] || failures+=("$case $road: ended in $took ms, exit code $status")
+    [ "$status" -eq 0 ] || failures+=("$case $road: ended in $took ms, exit code $status")
   else
     kill -9 "$pid"
     wait "$pid" 2>/dev/null || true

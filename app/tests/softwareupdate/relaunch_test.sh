@@ -27,9 +27,7 @@ if [ "${1:-}" != --session ]; then
   trap 'status=$?; [ $status -ne 0 ] && echo "kept: $work" >&2 || rm -rf "$work"' EXIT
   . "$(dirname "${BASH_SOURCE[0]}")/../support/installed_tree.sh"
   install_tree "$cmake" "$build" "$work/prefix"
-  # The program starts and ends many times on one server: without -noreset
-  # each end resets it, and a start in that moment finds no display.
-  "$(dirname "${BASH_SOURCE[0]}")/../support/private_x_server.sh" -s "-screen 0 1280x1024x24 -noreset" dbus-run-session --config-file="$bus_config" -- "${BASH_SOURCE[0]}" --session
+  "$(dirname "${BASH_SOURCE[0]}")/../support/private_x_server.sh" -s "-screen 0 1280x1024x24" dbus-run-session --config-file="$bus_config" -- "${BASH_SOURCE[0]}" --session
   echo PASS
   exit 0
 fi
@@ -48,8 +46,8 @@ export QT_QUICK_BACKEND=software
 conf=$XDG_CONFIG_HOME/quillmark.net/Audrel.conf
 log=$work/audrel.log
 : >"$log"
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/../support/kept_processes.sh"
+trap stop_kept_processes EXIT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -135,7 +133,7 @@ make_input -f lavfi -i "testsrc2=size=32x32:rate=1:duration=10" -f lavfi -i "sin
   -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -shortest "$work/ten.mp4"
 make_input -stream_loop -1 -i "$work/ten.mp4" -t 14400 -c copy "$work/question/long.mp4"
 
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$served" >"$work/server.log" 2>&1 & pids+=($!)
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$served" >"$work/server.log" 2>&1 & keep_process $!
 wait_for "the loopback server" grep -q "port" "$work/server.log"
 port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$work/server.log" | head -n 1)
 export QM_WEB_HOST=127.0.0.1:$port QM_ANALYTICS_URL=http://127.0.0.1:$port/collect
@@ -149,7 +147,7 @@ soon() { QM_UPDATE_FIRST_CHECK_MS=3000 QM_MESSAGES_FIRST_FETCH_MS=3000 "$@"; }
 start() {
   log_lines=$(($(wc -l <"$log" 2>/dev/null || echo 0) + 1))
   "$prefix/bin/audrel" "$@" >>"$log" 2>&1 & pid=$!
-  pids+=("$pid")
+  keep_process "$pid"
 }
 main_window() {
   if [ ! -f "$conf" ] || ! grep -q "audrel_v1=true" "$conf"; then
@@ -239,7 +237,7 @@ for _ in $(seq 900); do
   sleep 0.1
 done
 [ -n "$pid" ] || fail "no relaunched program"
-pids+=("$pid")
+keep_process "$pid"
 [ "$(readlink "/proc/$pid/exe")" = "$bundle/bin/audrel" ] || fail "the relaunched program is $(readlink "/proc/$pid/exe")"
 manifest "$bundle" | diff -q - "$work/new.manifest" >/dev/null || fail "the installed tree is not the new release, whole"
 main=$(find_window Audrel)

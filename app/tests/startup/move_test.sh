@@ -19,6 +19,7 @@ trap 'status=$?; [ $status -ne 0 ] && echo "kept: $work" >&2 || rm -rf "$work"' 
 install_tree "$cmake" "$build" "$work/stage"
 mkdir -p "$shots"
 rm -f "$shots/move_to_applications.png"
+cp "$(dirname "${BASH_SOURCE[0]}")/../support/kept_processes.sh" "$work/"
 
 cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
@@ -35,8 +36,8 @@ export LANG=C.UTF-8 LC_ALL= LANGUAGE= QT_QUICK_BACKEND=software
 # quotes, and the one under 'moving "100%"' would hang it at the exit's leak check.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}external_symbolizer_path=$(command -v addr2line)"
 unset LD_LIBRARY_PATH XDG_DOWNLOAD_DIR
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+. "$work/kept_processes.sh"
+trap stop_kept_processes EXIT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -52,7 +53,7 @@ new_home() {
   export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
   export XDG_RUNTIME_DIR=$home/runtime TMPDIR=$home/runtime
 }
-start() { "$1" >>"$home/audrel.log" 2>&1 & pid=$!; pids+=($pid); }
+start() { "$1" >>"$home/audrel.log" 2>&1 & pid=$!; keep_process $pid; }
 # The first visible window whose title matches, polled for at most 60 s.
 window() {
   for _ in $(seq 600); do
@@ -130,7 +131,7 @@ no_question "from ~/Applications"
 answer "$agreement" Return '^Agreement$'
 main=$(window '^Audrel$')
 relaunched=$(xdotool getwindowpid "$main")
-pids+=($relaunched)
+keep_process $relaunched
 echo "1. moved to ~/Applications and started there"
 
 # 2. Another copy from Downloads while the moved one runs: it hands over to the
@@ -178,5 +179,5 @@ quit "$main" "$pid" "the start after the tick"
 echo "3. declined, asked again, and not after the tick"
 SESSION
 
-"$(dirname "${BASH_SOURCE[0]}")/../support/private_x_server.sh" -s "-screen 0 1280x1024x24 -noreset" bash "$work/session.sh" "$work/stage" "$work" "$shots"
+"$(dirname "${BASH_SOURCE[0]}")/../support/private_x_server.sh" -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$work/stage" "$work" "$shots"
 echo "PASS"

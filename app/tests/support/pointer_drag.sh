@@ -20,3 +20,22 @@ drag_to_main() {
   sleep 0.2
   xdotool mouseup 1
 }
+
+# drop_on_main DRAG_LOG: drags until the drag source's log tells of a drop the
+# target took ("dropped copy"); false when five drags were not. A target slow
+# to answer the pointer's last move (a busy machine can take longer than the
+# moment held) makes the source give the drop up ("dropped ignored") without
+# the target getting it: the drag is then made again.
+drop_on_main() {
+  local log=$1 drags ended
+  for drags in 1 2 3 4 5; do
+    drag_to_main
+    for _ in $(seq 600); do
+      ended=$(grep -c '^dropped' "$log" 2>/dev/null) || true
+      [ "${ended:-0}" -ge "$drags" ] && break
+      sleep 0.1
+    done
+    grep -q '^dropped copy' "$log" && return 0
+  done
+  return 1
+}

@@ -3,6 +3,9 @@
 # the server choose its display (-displayfd): xvfb-run picks a number by
 # looking for lock files first, and tests started at the same moment could
 # pick the same one, then lose their display when the other server went.
+# The server never resets (-noreset): by default an X server resets when its
+# last client leaves, and drops every connection still being set up then, so
+# a program starting while a poller (xdotool) ends could not open the display.
 # Exits 77 (a skipped test) where Xvfb or xauth is missing, else with the
 # command's status.
 #   private_x_server.sh [-s SERVER_ARGUMENTS] COMMAND [ARGUMENT...]
@@ -34,7 +37,7 @@ cookie=$(mcookie)
 touch "$place/server" "$place/client"
 xauth -q -f "$place/server" add :0 . "$cookie"
 # shellcheck disable=SC2086  # the server's arguments are words
-Xvfb -displayfd 3 -auth "$place/server" -nolisten tcp $server_arguments 3> "$place/display" 2> "$place/log" &
+Xvfb -displayfd 3 -auth "$place/server" -nolisten tcp -noreset $server_arguments 3> "$place/display" 2> "$place/log" &
 server=$!
 display=""
 for _ in $(seq 300); do

@@ -31,11 +31,11 @@ find_window() {
 geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }  # sets X Y WIDTH HEIGHT
 dialog_closed() { [ -z "$(window_named Audrel "$main")" ]; }
 # Whether the focused text field holds `text`: its selection, copied, is read
-# from the clipboard (for at most 3 s, the copy being the program's to make).
+# from the clipboard (for at most 10 s, the copy being the program's to make).
 name_field_holds() {
   xclip -selection clipboard -i /dev/null >/dev/null 2>&1  # what an earlier copy left
   xdotool key ctrl+a ctrl+c
-  for _ in $(seq 30); do
+  for _ in $(seq 100); do
     [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ] && return 0
     sleep 0.1
   done
@@ -51,14 +51,16 @@ add_through_dialog() {
   # later ones), and a late name completion can take the Return (filling the
   # field): until the dialog has gone, the name field (Alt+N) gets the name
   # afresh, and Return only once the field, read back through the clipboard,
-  # holds the path.
+  # holds the path. Each round gives the dialog 10 s to go: a busy machine
+  # can take seconds, and a focus sent to a window gone would end the test.
   for _ in $(seq 10); do
+    dialog_closed && return 0
     xdotool windowfocus --sync "$dialog"
     xdotool key alt+n ctrl+a
     xdotool type --delay 10 "$1"
     name_field_holds "$1" || continue
     xdotool key Return
-    for _ in $(seq 30); do
+    for _ in $(seq 100); do
       dialog_closed && return 0
       sleep 0.1
     done
