@@ -37,7 +37,7 @@ if ! grep -q ": ended in \|: still running after " "$output"; then
   exit 1
 fi
 
-printf '%-8s %12s %10s %s\n' road "quit (ms)" goal ""
+printf '%-8s %12s %10s\n' road "quit (ms)" goal
 awk -v goal=3000 '
   { sub(/:$/, "", $1) }
   / ended in / { ms = $4; printf "%-8s %12d %10s %s\n", $1, ms, "<= " goal, (ms <= goal ? "met" : "missed") }
