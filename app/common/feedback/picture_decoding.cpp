@@ -44,7 +44,9 @@ private:
     int m_fd;
 };
 
-// The decoder process, killed and reaped unless it ended on its own.
+// The decoder process, the leader of a process group of its own: the group
+// is killed when the decoder is done with, so that nothing it forked outlives
+// it, and the leader is reaped.
 class DecoderProcess {
 public:
     // Starts `program` on `socket` (its standard input and output) with the box's arguments.
@@ -70,7 +72,8 @@ public:
         sigaddset(&defaults, SIGXCPU);
         sigaddset(&defaults, SIGPIPE);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
         if (posix_spawn(&m_pid, program.c_str(), &actions, &attributes, arguments, environ) != 0)
             m_pid = -1;
         posix_spawnattr_destroy(&attributes);
@@ -79,7 +82,7 @@ public:
 
     ~DecoderProcess() {
         if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
+            kill(-m_pid, SIGKILL);
             wait();
         }
     }
@@ -89,19 +92,23 @@ public:
 
     bool started() const { return m_pid > 0; }
 
-    // True when it exited with 0; it is gone afterwards.
+    // True when it exited with 0; it is gone afterwards, and so is its group.
     bool succeeded() {
-        const int status = wait();
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        siginfo_t info{};
+        while (waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+        }
+        // Killed while the leader is not yet reaped: its process id, and so the
+        // group's, cannot have gone to another process.
+        kill(-m_pid, SIGKILL);
+        wait();
+        return info.si_code == CLD_EXITED && info.si_status == 0;
     }
 
 private:
-    int wait() {
-        int status = 0;
-        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    void wait() {
+        while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
         }
         m_pid = -1;
-        return status;
     }
 
     pid_t m_pid = -1;

@@ -2,8 +2,9 @@
 // Decodes a picture's bytes in the picture decoder, a process of its own
 // (picture_decoder/) that limits its own processor time and memory: the
 // bytes go to it over a socket pair and the pixels come back, at most the
-// box's. The decoder is killed when `cancelEvent` (an eventfd) fires, after
-// 10 s, or when it writes more than the box holds.
+// box's. The decoder, with whatever it started (its process group), is killed
+// when `cancelEvent` (an eventfd) fires, after 10 s, or when it writes more
+// than the box holds, and once it is done.
 
 #include <string>
 

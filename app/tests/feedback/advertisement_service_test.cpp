@@ -27,6 +27,17 @@ namespace {
 
 const QSize bannerSize(40, 20);
 
+// No process of this id runs: none is left, or only its zombie, for a parent
+// (the system's reaper) to collect.
+bool processGone(const QByteArray& pid) {
+    QFile status("/proc/" + pid + "/stat");
+    if (!status.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = status.readAll();
+    const int nameEnd = line.lastIndexOf(')');
+    return nameEnd > 0 && line.mid(nameEnd + 2, 1) == "Z";
+}
+
 // Counts the queued calls that reach an object: the feed's outcome comes as one.
 class QueuedCalls : public QObject {
 public:
@@ -337,22 +348,26 @@ private slots:
     }
 
     // At the application's quit, a banner still downloading and a picture still
-    // being decoded are given up at once, so that nothing holds the quit.
+    // being decoded are given up at once, so that nothing holds the quit; a
+    // decoder's own children go with it.
     void quitEndsFetches_data() {
-        QTest::addColumn<bool>("hungDecoder");
-        QTest::newRow("a server that sends a byte every half second") << false;
-        QTest::newRow("a decoder that never answers") << true;
+        QTest::addColumn<QByteArray>("decoder");
+        QTest::newRow("a server that sends a byte every half second") << QByteArray();
+        QTest::newRow("a decoder that never answers") << QByteArray("exec sleep 600\n");
+        QTest::newRow("a decoder that forks and never answers")
+            << QByteArray("sleep 600 &\necho $! >\"$0.child\"\nexec sleep 600\n");
     }
 
     void quitEndsFetches() {
-        QFETCH(bool, hungDecoder);
+        QFETCH(QByteArray, decoder);
+        const bool hungDecoder = !decoder.isEmpty();
         qmtest::TricklingHttpServer trickling;
         QTemporaryDir folder;
         const QString hung = folder.filePath("hung-decoder");
         if (hungDecoder) {
             QFile script(hung);
             QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write("#!/bin/sh\nexec sleep 600\n");
+            script.write("#!/bin/sh\n" + decoder);
             script.close();
             QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
             Feedback::NetworkFetch::setDecoderProgram(hung);
@@ -374,6 +389,13 @@ private slots:
         QVERIFY2(ended, qPrintable(QString::number(clock.elapsed())));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(retreived.count(), 0);
+        if (decoder.contains('&')) {
+            QFile child(hung + ".child");
+            QVERIFY(child.open(QIODevice::ReadOnly));
+            const QByteArray pid = child.readAll().trimmed();
+            QVERIFY(!pid.isEmpty());
+            QTRY_VERIFY2_WITH_TIMEOUT(processGone(pid), pid.constData(), 10000);
+        }
     }
 
 private:
