@@ -45,50 +45,6 @@ function(qm_add_area_test library source)
   set(target ${test_target} PARENT_SCOPE)
 endfunction()
 
-option(QM_UNITY_TESTS "Compile a library's gtest areas in batches, several files per unit" ON)
-set(QM_UNITY_BATCH_SIZE 8 CACHE STRING "Test files per unit when QM_UNITY_TESTS is on")
-
-# qm_unity_sources(<out> <folder> [PREAMBLE <text>] [BATCH <size>] <sources...>)
-# writes units that each include up to BATCH (default QM_UNITY_BATCH_SIZE) of the
-# sources, after PREAMBLE, into <folder>, and sets <out> to them. Most of a test
-# file's compile time goes into the same gtest, Qt, Boost.Asio and Beast
-# templates; a batch instantiates them once. The units include by relative
-# path, so their objects hold no path of the checkout (ccache shares them
-# between clones).
-function(qm_unity_sources out folder)
-  cmake_parse_arguments(UNITY "" "PREAMBLE;BATCH" "" ${ARGN})
-  if(NOT UNITY_BATCH)
-    set(UNITY_BATCH ${QM_UNITY_BATCH_SIZE})
-  endif()
-  set(units "")
-  set(batch "${UNITY_PREAMBLE}")
-  set(in_batch 0)
-  list(LENGTH UNITY_UNPARSED_ARGUMENTS remaining)
-  foreach(source IN LISTS UNITY_UNPARSED_ARGUMENTS)
-    file(RELATIVE_PATH relative ${folder} ${source})
-    string(APPEND batch "#include \"${relative}\"\n")
-    math(EXPR in_batch "${in_batch} + 1")
-    math(EXPR remaining "${remaining} - 1")
-    if(in_batch EQUAL UNITY_BATCH OR remaining EQUAL 0)
-      list(LENGTH units index)
-      set(unit ${folder}/unit_${index}.cpp)
-      file(CONFIGURE OUTPUT ${unit} CONTENT "${batch}" @ONLY)
-      list(APPEND units ${unit})
-      set(batch "${UNITY_PREAMBLE}")
-      set(in_batch 0)
-    endif()
-  endforeach()
-  set(${out} ${units} PARENT_SCOPE)
-endfunction()
-
-# GCC takes an included file for a header, and warns of every test class
-# there whose fixture is in the file's anonymous namespace.
-function(qm_quiet_unity_units)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
-  endif()
-endfunction()
-
 # qm_add_gtest_dir(<library> DIR <folder> LIBS <targets...> [LABELS <extra...>]
 #                  [FIXTURES <ctest fixtures required...>] [DEPENDS <targets...>]
 #                  [PROCESS_PER_CASE <areas...>] [OWN_PROGRAM <areas...>]
