@@ -45,6 +45,38 @@ function(qm_add_area_test library source)
   set(target ${test_target} PARENT_SCOPE)
 endfunction()
 
+# QM_TEST_AREAS, when set, holds "<library>.<area>" entries: of each library
+# named there, only those areas go into its combined program and ctest (a
+# pass that runs six of a library's thirty-six areas compiles six). Other
+# libraries keep every area, as do areas of a program of their own.
+set(QM_TEST_AREAS "" CACHE STRING "The only <library>.<area>s to build of the libraries named (empty: every area)")
+
+# qm_area_wanted(<out> <library> <area>): whether QM_TEST_AREAS keeps the area.
+function(qm_area_wanted out library area)
+  set(wanted ON)
+  foreach(entry IN LISTS QM_TEST_AREAS)
+    if(entry STREQUAL "${library}.${area}")
+      set(${out} ON PARENT_SCOPE)
+      return()
+    elseif(entry MATCHES "^${library}\\.")
+      set(wanted OFF)
+    endif()
+  endforeach()
+  set(${out} ${wanted} PARENT_SCOPE)
+endfunction()
+
+# qm_add_combined_area(<library> <area> <source>) puts the area into the
+# caller's combined program: its source into all_area_sources, and into
+# area_sources and areas where QM_TEST_AREAS keeps it.
+macro(qm_add_combined_area library area source)
+  list(APPEND all_area_sources ${source})
+  qm_area_wanted(wanted ${library} ${area})
+  if(wanted)
+    list(APPEND area_sources ${source})
+    list(APPEND areas ${area})
+  endif()
+endmacro()
+
 # qm_add_gtest_dir(<library> DIR <folder> LIBS <targets...> [LABELS <extra...>]
 #                  [FIXTURES <ctest fixtures required...>] [DEPENDS <targets...>]
 #                  [PROCESS_PER_CASE <areas...>] [OWN_PROGRAM <areas...>]
@@ -73,6 +105,7 @@ function(qm_add_gtest_dir library)
   endif()
 
   set(area_sources "")
+  set(all_area_sources "")
   set(areas "")
   foreach(source IN LISTS test_sources)
     get_filename_component(area ${source} NAME_WE)
@@ -102,8 +135,7 @@ function(qm_add_gtest_dir library)
         "endif()\n")
       set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
     else()
-      list(APPEND area_sources ${source})
-      list(APPEND areas ${area})
+      qm_add_combined_area(${library} ${area} ${source})
     endif()
   endforeach()
   if(NOT areas)
@@ -112,7 +144,7 @@ function(qm_add_gtest_dir library)
 
   set(program ${library}_gtest)
   if(QM_UNITY_TESTS)
-    qm_unity_sources(units ${CMAKE_CURRENT_BINARY_DIR}/${program}_units ${area_sources})
+    qm_unity_sources(units ${CMAKE_CURRENT_BINARY_DIR}/${program}_units ${all_area_sources} ONLY ${area_sources})
     # The files themselves are listed for editors, compiled through the units.
     set_source_files_properties(${area_sources} PROPERTIES HEADER_FILE_ONLY ON)
     qm_quiet_unity_units(${units})
@@ -204,6 +236,7 @@ function(qm_add_qtest_dir library)
   target_include_directories(${helpers} PUBLIC ${ARG_DIR})
 
   set(area_sources "")
+  set(all_area_sources "")
   set(areas "")
   foreach(source IN LISTS test_sources)
     get_filename_component(area ${source} NAME_WE)
@@ -215,8 +248,7 @@ function(qm_add_qtest_dir library)
       target_link_libraries(${target} PRIVATE ${helpers})
       qm_add_qtest_ctest(${library} ${area} $<TARGET_FILE:${target}>)
     else()
-      list(APPEND area_sources ${source})
-      list(APPEND areas ${area})
+      qm_add_combined_area(${library} ${area} ${source})
     endif()
   endforeach()
   if(NOT areas)
@@ -232,7 +264,7 @@ function(qm_add_qtest_dir library)
     set(batch ${QM_UNITY_BATCH_SIZE})
   endif()
   qm_unity_sources(units ${CMAKE_CURRENT_BINARY_DIR}/${program}_units
-    PREAMBLE "#include \"support/qtest_area.h\"\n" BATCH ${batch} ${area_sources})
+    PREAMBLE "#include \"support/qtest_area.h\"\n" BATCH ${batch} ${all_area_sources} ONLY ${area_sources})
   # Listed for moc and editors, compiled through the units.
   set_source_files_properties(${area_sources} PROPERTIES HEADER_FILE_ONLY ON)
   qm_quiet_unity_units(${units})

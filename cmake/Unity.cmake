@@ -7,32 +7,43 @@
 option(QM_UNITY_TESTS "Compile a library's gtest areas in batches, several files per unit" ON)
 set(QM_UNITY_BATCH_SIZE 8 CACHE STRING "Test files per unit when QM_UNITY_TESTS is on")
 
-# qm_unity_sources(<out> <folder> [PREAMBLE <text>] [BATCH <size>] <sources...>)
+# qm_unity_sources(<out> <folder> [PREAMBLE <text>] [BATCH <size>] <sources...>
+#                  [ONLY <sources kept...>])
 # writes units that each include up to BATCH (default QM_UNITY_BATCH_SIZE) of the
 # sources, after PREAMBLE, into <folder>, and sets <out> to them. Most of a test
 # file's compile time goes into the same gtest, Qt, Boost.Asio and Beast
-# templates; a batch instantiates them once.
+# templates; a batch instantiates them once. With ONLY, each unit includes
+# just the kept sources of its batch (and one that keeps none is left out):
+# files that never shared a unit do not meet in a smaller selection either.
 function(qm_unity_sources out folder)
-  cmake_parse_arguments(UNITY "" "PREAMBLE;BATCH" "" ${ARGN})
+  cmake_parse_arguments(UNITY "" "PREAMBLE;BATCH" "ONLY" ${ARGN})
   if(NOT UNITY_BATCH)
     set(UNITY_BATCH ${QM_UNITY_BATCH_SIZE})
   endif()
   set(units "")
   set(batch "${UNITY_PREAMBLE}")
   set(in_batch 0)
+  set(kept_in_batch 0)
+  set(index 0)
   list(LENGTH UNITY_UNPARSED_ARGUMENTS remaining)
   foreach(source IN LISTS UNITY_UNPARSED_ARGUMENTS)
-    file(RELATIVE_PATH relative ${folder} ${source})
-    string(APPEND batch "#include \"${relative}\"\n")
+    if(NOT DEFINED UNITY_ONLY OR source IN_LIST UNITY_ONLY)
+      file(RELATIVE_PATH relative ${folder} ${source})
+      string(APPEND batch "#include \"${relative}\"\n")
+      math(EXPR kept_in_batch "${kept_in_batch} + 1")
+    endif()
     math(EXPR in_batch "${in_batch} + 1")
     math(EXPR remaining "${remaining} - 1")
     if(in_batch EQUAL UNITY_BATCH OR remaining EQUAL 0)
-      list(LENGTH units index)
-      set(unit ${folder}/unit_${index}.cpp)
-      file(CONFIGURE OUTPUT ${unit} CONTENT "${batch}" @ONLY)
-      list(APPEND units ${unit})
+      if(kept_in_batch GREATER 0)
+        set(unit ${folder}/unit_${index}.cpp)
+        file(CONFIGURE OUTPUT ${unit} CONTENT "${batch}" @ONLY)
+        list(APPEND units ${unit})
+      endif()
+      math(EXPR index "${index} + 1")
       set(batch "${UNITY_PREAMBLE}")
       set(in_batch 0)
+      set(kept_in_batch 0)
     endif()
   endforeach()
   set(${out} ${units} PARENT_SCOPE)
