@@ -45,49 +45,37 @@ function(qm_add_area_test library source)
   set(target ${test_target} PARENT_SCOPE)
 endfunction()
 
-option(QM_UNITY_TESTS "Compile a library's gtest areas in batches, several files per unit" ON)
-set(QM_UNITY_BATCH_SIZE 8 CACHE STRING "Test files per unit when QM_UNITY_TESTS is on")
+# QM_TEST_AREAS, when set, holds "<library>.<area>" entries: of each library
+# named there, only those areas go into its combined program and ctest (a
+# pass that runs six of a library's thirty-six areas compiles six). Other
+# libraries keep every area, as do areas of a program of their own.
+set(QM_TEST_AREAS "" CACHE STRING "The only <library>.<area>s to build of the libraries named (empty: every area)")
 
-# qm_unity_sources(<out> <folder> [PREAMBLE <text>] [BATCH <size>] <sources...>)
-# writes units that each include up to BATCH (default QM_UNITY_BATCH_SIZE) of the
-# sources, after PREAMBLE, into <folder>, and sets <out> to them. Most of a test
-# file's compile time goes into the same gtest, Qt, Boost.Asio and Beast
-# templates; a batch instantiates them once. The units include by relative
-# path, so their objects hold no path of the checkout (ccache shares them
-# between clones).
-function(qm_unity_sources out folder)
-  cmake_parse_arguments(UNITY "" "PREAMBLE;BATCH" "" ${ARGN})
-  if(NOT UNITY_BATCH)
-    set(UNITY_BATCH ${QM_UNITY_BATCH_SIZE})
-  endif()
-  set(units "")
-  set(batch "${UNITY_PREAMBLE}")
-  set(in_batch 0)
-  list(LENGTH UNITY_UNPARSED_ARGUMENTS remaining)
-  foreach(source IN LISTS UNITY_UNPARSED_ARGUMENTS)
-    file(RELATIVE_PATH relative ${folder} ${source})
-    string(APPEND batch "#include \"${relative}\"\n")
-    math(EXPR in_batch "${in_batch} + 1")
-    math(EXPR remaining "${remaining} - 1")
-    if(in_batch EQUAL UNITY_BATCH OR remaining EQUAL 0)
-      list(LENGTH units index)
-      set(unit ${folder}/unit_${index}.cpp)
-      file(CONFIGURE OUTPUT ${unit} CONTENT "${batch}" @ONLY)
-      list(APPEND units ${unit})
-      set(batch "${UNITY_PREAMBLE}")
-      set(in_batch 0)
+# qm_area_wanted(<out> <library> <area>): whether QM_TEST_AREAS keeps the area.
+function(qm_area_wanted out library area)
+  set(wanted ON)
+  foreach(entry IN LISTS QM_TEST_AREAS)
+    if(entry STREQUAL "${library}.${area}")
+      set(${out} ON PARENT_SCOPE)
+      return()
+    elseif(entry MATCHES "^${library}\\.")
+      set(wanted OFF)
     endif()
   endforeach()
-  set(${out} ${units} PARENT_SCOPE)
+  set(${out} ${wanted} PARENT_SCOPE)
 endfunction()
 
-# GCC takes an included file for a header, and warns of every test class
-# there whose fixture is in the file's anonymous namespace.
-function(qm_quiet_unity_units)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+# qm_add_combined_area(<library> <area> <source>) puts the area into the
+# caller's combined program: its source into all_area_sources, and into
+# area_sources and areas where QM_TEST_AREAS keeps it.
+macro(qm_add_combined_area library area source)
+  list(APPEND all_area_sources ${source})
+  qm_area_wanted(wanted ${library} ${area})
+  if(wanted)
+    list(APPEND area_sources ${source})
+    list(APPEND areas ${area})
   endif()
-endfunction()
+endmacro()
 
 # qm_add_gtest_dir(<library> DIR <folder> LIBS <targets...> [LABELS <extra...>]
 #                  [FIXTURES <ctest fixtures required...>] [DEPENDS <targets...>]
@@ -117,6 +105,7 @@ function(qm_add_gtest_dir library)
   endif()
 
   set(area_sources "")
+  set(all_area_sources "")
   set(areas "")
   foreach(source IN LISTS test_sources)
     get_filename_component(area ${source} NAME_WE)
@@ -146,8 +135,7 @@ function(qm_add_gtest_dir library)
         "endif()\n")
       set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
     else()
-      list(APPEND area_sources ${source})
-      list(APPEND areas ${area})
+      qm_add_combined_area(${library} ${area} ${source})
     endif()
   endforeach()
   if(NOT areas)
@@ -156,7 +144,7 @@ function(qm_add_gtest_dir library)
 
   set(program ${library}_gtest)
   if(QM_UNITY_TESTS)
-    qm_unity_sources(units ${CMAKE_CURRENT_BINARY_DIR}/${program}_units ${area_sources})
+    qm_unity_sources(units ${CMAKE_CURRENT_BINARY_DIR}/${program}_units ${all_area_sources} ONLY ${area_sources})
     # The files themselves are listed for editors, compiled through the units.
     set_source_files_properties(${area_sources} PROPERTIES HEADER_FILE_ONLY ON)
     qm_quiet_unity_units(${units})
@@ -248,6 +236,7 @@ function(qm_add_qtest_dir library)
   target_include_directories(${helpers} PUBLIC ${ARG_DIR})
 
   set(area_sources "")
+  set(all_area_sources "")
   set(areas "")
   foreach(source IN LISTS test_sources)
     get_filename_component(area ${source} NAME_WE)
@@ -259,8 +248,7 @@ function(qm_add_qtest_dir library)
       target_link_libraries(${target} PRIVATE ${helpers})
       qm_add_qtest_ctest(${library} ${area} $<TARGET_FILE:${target}>)
     else()
-      list(APPEND area_sources ${source})
-      list(APPEND areas ${area})
+      qm_add_combined_area(${library} ${area} ${source})
     endif()
   endforeach()
   if(NOT areas)
@@ -276,7 +264,7 @@ function(qm_add_qtest_dir library)
     set(batch ${QM_UNITY_BATCH_SIZE})
   endif()
   qm_unity_sources(units ${CMAKE_CURRENT_BINARY_DIR}/${program}_units
-    PREAMBLE "#include \"support/qtest_area.h\"\n" BATCH ${batch} ${area_sources})
+    PREAMBLE "#include \"support/qtest_area.h\"\n" BATCH ${batch} ${all_area_sources} ONLY ${area_sources})
   # Listed for moc and editors, compiled through the units.
   set_source_files_properties(${area_sources} PROPERTIES HEADER_FILE_ONLY ON)
   qm_quiet_unity_units(${units})

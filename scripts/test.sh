@@ -71,6 +71,9 @@ labels_of() { local IFS='|'; echo "^($*)\$"; }
 # it (<tree>.build.log, <tree>.build.status).
 background=""
 tsan_targets=("${tsan_libraries[@]/%/_tests}" media_gtest converter_qtest multimedia_qtest)
+# Of the libraries it runs by area, the TSan tree compiles those areas alone.
+tsan_areas="${tsan_media_areas[*]/#/media.} ${tsan_converter_areas[*]/#/converter.} ${tsan_multimedia_areas[*]/#/multimedia.}"
+tsan_areas=${tsan_areas// /;}
 # build_tree <tree> "<configure options>" <targets...>
 build_tree() {
   local dir=$1 options=$2; shift 2
@@ -89,7 +92,7 @@ build_sanitized_trees() {
   # its compiles two and a half times as long.
   build_tree "$root/build-asan" "-DQM_SANITIZE=address -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14" \
     "${asan_libraries[@]/%/_tests}" &&
-    build_tree "$root/build-tsan" -DQM_SANITIZE=thread "${tsan_targets[@]}"
+    build_tree "$root/build-tsan" "-DQM_SANITIZE=thread -DQM_TEST_AREAS=$tsan_areas" "${tsan_targets[@]}"
 }
 # Waits for <tree>'s build; shows its log when it failed.
 wait_for_tree() {

@@ -19,7 +19,7 @@ namespace details {
 
 namespace {
 
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForInputRoutines;
 
 // Byte sources need no protocol at all; a list naming no real protocol shuts
 // out everything a probed format might try to open.

@@ -17,7 +17,7 @@ namespace media {
 
 namespace {
 
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForMediaSplitterImpl;
 
 AVFormatContextPtr open_and_probe(InputStreamPtr stream, const std::string& format) {
     const AVInputFormat* input_format = format.empty() ? nullptr : av_find_input_format(format.c_str());

@@ -12,7 +12,7 @@ extern "C" {
 namespace quillmark {
 
 namespace {
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForAlloc;
 }  // namespace
 
 void ff_alloc(uint8_t** out, size_t size, size_t padding) {

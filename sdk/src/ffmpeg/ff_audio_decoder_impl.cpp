@@ -26,7 +26,7 @@ namespace media {
 
 namespace {
 
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForAudioDecoderImpl;
 
 std::string error_text(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};

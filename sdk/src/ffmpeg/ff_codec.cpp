@@ -13,7 +13,7 @@ namespace quillmark {
 namespace media {
 
 namespace {
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForCodec;
 }  // namespace
 
 AVCodecContextPtr dt_create_codec_context() {

@@ -18,7 +18,7 @@ namespace media {
 
 namespace {
 
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForDecoderInfo;
 
 const size_t extradata_padding = AV_INPUT_BUFFER_PADDING_SIZE;
 const size_t matrix_bytes = 64 * sizeof(uint16_t);

@@ -11,7 +11,7 @@ namespace media {
 
 namespace {
 
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForFileInfoGeneral;
 
 class ff_file_info_general_impl : public file_info_general::Impl {
 public:

@@ -12,7 +12,7 @@ namespace media {
 
 namespace {
 
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForMediaPacket;
 
 class ff_media_packet_impl : public media_packet::Impl {
 public:

@@ -15,7 +15,7 @@ namespace quillmark {
 namespace media {
 
 namespace {
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForPicture;
 }  // namespace
 
 namespace details {

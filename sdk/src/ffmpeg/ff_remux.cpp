@@ -34,7 +34,7 @@ namespace details {
 
 namespace {
 
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForRemux;
 
 typedef boost::shared_ptr<SubtitleEncodingContext> SubtitleEncodingContextPtr;
 

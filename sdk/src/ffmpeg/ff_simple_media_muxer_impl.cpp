@@ -22,7 +22,7 @@ namespace media {
 
 namespace {
 
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForSimpleMediaMuxerImpl;
 
 void _AVOutputFormatContextDestruct(AVFormatContext* context) {
     if (!context)

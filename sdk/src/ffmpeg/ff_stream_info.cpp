@@ -18,7 +18,7 @@ namespace media {
 
 namespace {
 
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForStreamInfo;
 
 dt_rational_t to_rational(AVRational value) { return dt_rational_t{value.num, value.den}; }
 

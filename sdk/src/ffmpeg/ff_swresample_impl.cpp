@@ -18,7 +18,7 @@ namespace media {
 
 namespace {
 
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForSwresampleImpl;
 
 // Holds an AVChannelLayout for the duration of a call.
 struct scoped_layout {

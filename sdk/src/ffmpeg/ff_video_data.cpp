@@ -17,7 +17,7 @@ namespace media {
 
 namespace {
 
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForVideoData;
 
 // A wrapped frame exposes the planes any pixel format may use.
 const size_t wrapped_planes_count = 4;

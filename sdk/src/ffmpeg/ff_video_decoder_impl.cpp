@@ -22,7 +22,7 @@ namespace media {
 
 namespace {
 
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForVideoDecoderImpl;
 
 const char* const decode_name = "ff_video_decoder_impl::decode";
 const char* const decode_timed_name = "ff_video_decoder_impl::decode_timed";

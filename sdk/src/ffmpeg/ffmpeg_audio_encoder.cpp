@@ -25,7 +25,7 @@ namespace media {
 
 namespace {
 
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForAudioEncoder;
 register_encoder<ffmpeg_audio_encoder, audio_encoder_factory> register_audio_encoderffmpeg_audio_encoder("ffmpeg");
 
 // FFmpeg's own Vorbis encoder is experimental and ignores the bit rate.

@@ -17,7 +17,7 @@ namespace quillmark {
 namespace media {
 
 namespace {
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForInputContext;
 }  // namespace
 
 FFMPEGInputContext::FFMPEGInputContext(InputStreamPtr stream) : stream_(std::move(stream)) {

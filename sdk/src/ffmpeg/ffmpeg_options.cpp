@@ -20,7 +20,7 @@ namespace media {
 
 namespace {
 
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForOptions;
 
 std::string ff_error_text(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {0};

@@ -20,7 +20,7 @@ namespace media {
 
 namespace {
 
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForVideoEncoder;
 register_encoder<ffmpeg_video_encoder, video_encoder_factory> register_video_encoderffmpeg_video_encoder("ffmpeg");
 
 const int64_t kNoTime = INT64_MIN;

@@ -16,7 +16,7 @@ namespace media {
 
 namespace {
 
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForSubtitleEncodingContext;
 
 const size_t encode_buffer_size = 1024 * 1024;
 const AVRational milliseconds = {1, 1000};

@@ -17,7 +17,7 @@ namespace quillmark {
 namespace media {
 
 namespace {
-InitializeFFMPEG initializeFFMPEG;
+InitializeFFMPEG initializeFFMPEGForSwscalePictureConvert;
 
 // The scaler reads at most four planes.
 const size_t scaler_planes = 4;

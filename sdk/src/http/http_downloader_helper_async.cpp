@@ -38,7 +38,7 @@ public:
 
 namespace {
 
-boost::beast::http::verb verbFor(bool head) {
+boost::beast::http::verb asyncVerbFor(bool head) {
     return head ? boost::beast::http::verb::head : boost::beast::http::verb::get;
 }
 
@@ -92,17 +92,17 @@ void HttpDownloaderHelperAsync::DownloadPage(Callback callback, const std::strin
 }
 
 void HttpDownloaderHelperAsync::DownloadPage(Callback callback, const std::string& url, bool head) {
-    DownloadPage(std::move(callback), url, HttpCookies(), HttpHeaders(), verbFor(head), std::string());
+    DownloadPage(std::move(callback), url, HttpCookies(), HttpHeaders(), asyncVerbFor(head), std::string());
 }
 
 void HttpDownloaderHelperAsync::DownloadPage(Callback callback, const std::string& url, const HttpCookies& cookies,
                                              bool head) {
-    DownloadPage(std::move(callback), url, cookies, HttpHeaders(), verbFor(head), std::string());
+    DownloadPage(std::move(callback), url, cookies, HttpHeaders(), asyncVerbFor(head), std::string());
 }
 
 void HttpDownloaderHelperAsync::DownloadPage(Callback callback, const std::string& url, const HttpCookies& cookies,
                                              const HttpHeaders& headers, bool head) {
-    DownloadPage(std::move(callback), url, cookies, headers, verbFor(head), std::string());
+    DownloadPage(std::move(callback), url, cookies, headers, asyncVerbFor(head), std::string());
 }
 
 void HttpDownloaderHelperAsync::DownloadPage(Callback callback, const HttpSimpleRequest& request) {

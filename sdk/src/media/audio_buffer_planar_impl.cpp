@@ -14,7 +14,7 @@ audio_buffer_planar_impl::audio_buffer_planar_impl(const audio_format* format) :
     if (!format)
         BOOST_THROW_EXCEPTION(errors::invalid_pointer());
     format_ = format->clone();
-    planes_.reset(new details::memory_buffer_simple[std::max(format_->get_channels_count(), 0)]);
+    planes_.reset(new quillmark::details::memory_buffer_simple[std::max(format_->get_channels_count(), 0)]);
 }
 
 audio_buffer_planar_impl::~audio_buffer_planar_impl() = default;

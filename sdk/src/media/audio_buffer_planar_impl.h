@@ -34,7 +34,7 @@ private:
 
     audio_format_ptr format_;
     uint64_t samples_;
-    boost::scoped_array<details::memory_buffer_simple> planes_;
+    boost::scoped_array<quillmark::details::memory_buffer_simple> planes_;
 };
 
 }  // namespace media

@@ -29,7 +29,7 @@ public:
     bool check_format(const audio_data* block) const;
 
 private:
-    details::memory_buffer_simple bytes_;
+    quillmark::details::memory_buffer_simple bytes_;
     audio_format_ptr format_;
 };
 
