@@ -19,7 +19,7 @@
 namespace quillmark::http {
 
 using boost::system::error_code;
-using Event = HttpDownloaderEvent::Event;
+using EngineEvent = HttpDownloaderEvent::Event;
 
 namespace {
 
@@ -120,7 +120,7 @@ void HttpDownloaderMulti::downloadRange(unsigned long long from, unsigned long l
     // an engine that timed out never pass for the running request's.
     const unsigned request = ++requests_;
     token_->runningRequest = request;
-    auto onEngineEvent = [this, token = token_, request](Event event, const error_code& error) {
+    auto onEngineEvent = [this, token = token_, request](EngineEvent event, const error_code& error) {
         return onEvent(this, token, request, event, error);
     };
     const auto engine = boost::make_shared<HttpDownloaderImpl>(context_.ioContext(), context_.connectionSettings(),
@@ -157,14 +157,14 @@ bool HttpDownloaderMulti::dispatch(int event, const error_code& error) {
     if (error && !isPartialContent(error) && !isEof(error))
         logEvent(event, error);
     switch (event) {
-    case Event::Opened:
-    case Event::Resumed:
+    case EngineEvent::Opened:
+    case EngineEvent::Resumed:
         return onDownloadEvent(error);
-    case Event::Paused:
+    case EngineEvent::Paused:
         return onPauseEvent(error);
-    case Event::Redirected:
+    case EngineEvent::Redirected:
         return true;
-    case Event::Finished:
+    case EngineEvent::Finished:
         return onFinishEvent(error);
     default:
         return false;
