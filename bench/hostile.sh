@@ -10,8 +10,8 @@
 #   - screen: a GIF whose logical screen is 12000 x 12000 around a 1 x 1 frame;
 #   - chunks: a 16 x 16 PNG carrying 60 text chunks of almost 8 MB inflated each;
 #   - scans: a progressive 4096 x 4096 JPEG of 100,000 refinement scans;
-#   - bound: a 4096 x 4096 PNG, the largest picture decoded, for a banner slot
-#     of 468 x 120;
+#   - bound: a 4096 x 4096 PNG, the largest picture decoded, scaled into the
+#     banner's bound of 1920 x 1200;
 #   - trickle: a banner whose server sends one byte every half second.
 # For each it prints resident memory before the content arrives, its peak,
 # after it has settled, the worst GUI-thread stall while it arrives and is
