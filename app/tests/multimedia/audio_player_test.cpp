@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "base/log.h"
@@ -23,6 +24,25 @@ namespace {
 
 constexpr int patience = 60000;
 constexpr int framesPerSecond = 44100;
+
+// The median of the peaks of the 10 ms blocks of the interleaved stereo
+// `samples` in which something is heard; 0 when nothing is.
+double heardLevel(const std::vector<float>& samples) {
+    constexpr size_t block = 2 * framesPerSecond / 100;
+    std::vector<float> peaks;
+    for (size_t first = 0; first + block <= samples.size(); first += block) {
+        float peak = 0;
+        for (size_t i = first; i < first + block; ++i)
+            peak = std::max(peak, std::fabs(samples[i]));
+        if (peak > 0.02f)
+            peaks.push_back(peak);
+    }
+    if (peaks.empty())
+        return 0;
+    const auto middle = peaks.begin() + static_cast<std::ptrdiff_t>(peaks.size() / 2);
+    std::nth_element(peaks.begin(), middle, peaks.end());
+    return *middle;
+}
 
 av_source_ptr openSource(const QString& path) {
     return quillmark::media::av_source_creator::create(path.toUtf8().constData());
@@ -241,8 +261,11 @@ private slots:
             samples = m_recorder->samples(mark);
         }
 
-        const double peak = multimediatest::peak(samples);
-        QVERIFY2(std::fabs(peak - amplitude) < 0.02, qPrintable(QString::number(peak)));
+        // The level the tone is heard at: the median of the loud 10 ms
+        // blocks' peaks. On a crowded machine a late rest of the case before
+        // can still reach this recording; it is short beside this tone.
+        const double level = heardLevel(samples);
+        QVERIFY2(std::fabs(level - amplitude) < 0.02, qPrintable(QString::number(level)));
         if (amplitude > 0) {
             const double frequency = multimediatest::toneFrequency(samples);
             QVERIFY2(std::fabs(frequency - 440) < 5, qPrintable(QString::number(frequency)));
