@@ -138,7 +138,9 @@ TEST(DetachedResolver, ClosingOrReleasingAStreamDuringASilentLookup) {
         EXPECT_TRUE(ec == boost::asio::error::operation_aborted || (release && ec == boost::asio::error::bad_descriptor))
             << ec.message();
         stream.reset();
-        EXPECT_TRUE(weak.expired());
+        // The I/O thread lets go of the stream once the handler that answered
+        // has returned, which may be a moment after the answer.
+        EXPECT_TRUE(qmtest::eventually([&weak] { return weak.expired(); }));
         auto destroyed = std::async(std::launch::async, [&thread] { thread.reset(); });
         ASSERT_EQ(destroyed.wait_for(kHang), std::future_status::ready);
         EXPECT_LT(Clock::now() - start, kHang);
