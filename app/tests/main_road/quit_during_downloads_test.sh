@@ -102,16 +102,8 @@ server.socket = tls.wrap_socket(server.socket, server_side=True)
 print('port', port, flush=True)
 server.serve_forever()
 PY
-wait_for "the loopback peer" grep -q '^port' "$work/peer.log"
-port=$(awk '/^port/ { print $2 }' "$work/peer.log")
-export QM_WEB_HOST=127.0.0.1:$port QM_ANALYTICS_URL=https://127.0.0.1:$port/collect
-export QM_PUBLIC_ANALYTICS_URL=https://127.0.0.1:$port/collect
-export SSL_CERT_FILE=$work/cert.pem SSL_CERT_DIR=$work/no-certificates
-# The message feed and the update feed soon after the start.
-export QM_MESSAGES_FIRST_FETCH_MS=500 QM_UPDATE_FIRST_CHECK_MS=500
-unset LD_LIBRARY_PATH
+use_loopback_peer
 
-ended() { ! kill -0 "$pid" 2>/dev/null; }
 # peer_did WHAT PATH: the peer logged WHAT for PATH during this case.
 peer_did() { tail -n "+$((mark + 1))" "$work/peer.log" | grep -q "^$1 $2"; }
 all_feeds_asked() {
@@ -124,19 +116,10 @@ failures=()
 # run CASE ROAD: one start of the program; CASE is "feeds", "trickle" (the
 # banner) or a picture's name; ROAD is ctrl+q, close, TERM, INT or HUP.
 run() {
-  local case=$1 road=$2 t0 took status=0
+  local case=$1 road=$2
   echo "$case" >"$work/case"
-  home=$work/homes/$case-$road
-  mkdir -p "$home/config/quillmark.net" && mkdir -m 700 "$home/runtime"
-  # The terms accepted, and the fifth launch: ads are asked for from the third on.
-  printf '[Agreement]\naudrel_v1=true\n[Notification]\nrunCount=4\n' >"$home/config/quillmark.net/Audrel.conf"
-  log=$home/audrel.log
   mark=$(wc -l <"$work/peer.log")
-  HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
-    XDG_RUNTIME_DIR=$home/runtime TMPDIR=$home/runtime "$app" >"$log" 2>&1 &
-  pid=$!
-  keep_process "$pid"
-  main=$(find_window Audrel)
+  start_program "$work/homes/$case-$road"
   if [ "$case" = feeds ]; then
     wait_for "$case: not every feed was asked for" all_feeds_asked
   else
@@ -148,26 +131,7 @@ run() {
     kill "$drag_pid"
   fi
   sleep 1
-  # Timed from the moment the request has gone: starting Python alone can
-  # take a second on a busy machine.
-  case $road in
-    ctrl+q) xdotool windowfocus --sync "$main" key ctrl+q ;;
-    close) close_window "$main" ;;
-    *) kill -"$road" "$pid" ;;
-  esac
-  t0=$(date +%s%N)
-  while ! ended && [ $(($(date +%s%N) - t0)) -lt 30000000000 ]; do sleep 0.05; done
-  took=$((($(date +%s%N) - t0) / 1000000))
-  if ended; then
-    wait "$pid" || status=$?
-    echo "$case $road: ended in $took ms, exit code $status"
-    [ "$status" -eq 0 ] || failures+=("$case $road: ended in $took ms, exit code $status")
-  else
-    kill -9 "$pid"
-    wait "$pid" 2>/dev/null || true
-    echo "$case $road: still running after $took ms, killed"
-    failures+=("$case $road: still running after $took ms, killed")
-  fi
+  quit_program "$case $road" "$road" 30
 }
 
 for road in ctrl+q TERM close INT HUP; do run trickle "$road"; done

@@ -155,16 +155,8 @@ server.socket = tls.wrap_socket(server.socket, server_side=True)
 print('port', port, flush=True)
 server.serve_forever()
 PY
-wait_for "the loopback peer" grep -q '^port' "$work/peer.log"
-port=$(awk '/^port/ { print $2 }' "$work/peer.log")
-export QM_WEB_HOST=127.0.0.1:$port QM_ANALYTICS_URL=https://127.0.0.1:$port/collect
-export QM_PUBLIC_ANALYTICS_URL=https://127.0.0.1:$port/collect
-export SSL_CERT_FILE=$work/cert.pem SSL_CERT_DIR=$work/no-certificates
-# The message feed and the update feed soon after the start.
-export QM_MESSAGES_FIRST_FETCH_MS=500 QM_UPDATE_FIRST_CHECK_MS=500
-unset LD_LIBRARY_PATH
+use_loopback_peer
 
-ended() { ! kill -0 "$pid" 2>/dev/null; }
 # looked_up NAME: a silent name server was asked for NAME during this start.
 looked_up() { tail -n "+$((dns_mark + 1))" "$work/dns.log" | grep -q "^asked $1\$"; }
 peer_did() { tail -n "+$((peer_mark + 1))" "$work/peer.log" | grep -q "^$1 $2"; }
@@ -179,19 +171,10 @@ failures=()
 # run ROAD: one start of the program, quit by ROAD (ctrl+q, close, TERM, INT
 # or HUP) once every name it fetches from has been asked for.
 run() {
-  local road=$1 t0 took status=0
-  home=$work/homes/$road
-  mkdir -p "$home/config/quillmark.net" && mkdir -m 700 "$home/runtime"
-  # The terms accepted, and the fifth launch: ads are asked for from the third on.
-  printf '[Agreement]\naudrel_v1=true\n[Notification]\nrunCount=4\n' >"$home/config/quillmark.net/Audrel.conf"
-  log=$home/audrel.log
+  local road=$1
   dns_mark=$(wc -l <"$work/dns.log")
   peer_mark=$(wc -l <"$work/peer.log")
-  HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
-    XDG_RUNTIME_DIR=$home/runtime TMPDIR=$home/runtime "$app" >"$log" 2>&1 &
-  pid=$!
-  keep_process "$pid"
-  main=$(find_window Audrel)
+  start_program "$work/homes/$road"
   wait_for "$road: the ad feed was not served" peer_did served /app/advertisement/
   drop_file
   wait_for "$road: the banner's name was not looked up" looked_up banner.silent.test
@@ -201,24 +184,7 @@ run() {
   every_name_looked_up || failures+=("$road: only these names were looked up: $(names_looked_up)")
   kill "$drag_pid"
   sleep 1
-  case $road in
-    ctrl+q) xdotool windowfocus --sync "$main" key ctrl+q ;;
-    close) close_window "$main" ;;
-    *) kill -"$road" "$pid" ;;
-  esac
-  t0=$(date +%s%N)
-  while ! ended && [ $(($(date +%s%N) - t0)) -lt 20000000000 ]; do sleep 0.05; done
-  took=$((($(date +%s%N) - t0) / 1000000))
-  if ended; then
-    wait "$pid" || status=$?
-    echo "$road: ended in $took ms, exit code $status"
-    [ "$status" -eq 0 ] || failures+=("$road: ended in $took ms, exit code $status")
-  else
-    kill -9 "$pid"
-    wait "$pid" 2>/dev/null || true
-    echo "$road: still running after $took ms, killed"
-    failures+=("$road: still running after $took ms, killed")
-  fi
+  quit_program "$road" "$road" 20
 }
 
 for road in ctrl+q close TERM INT HUP; do run "$road"; done
