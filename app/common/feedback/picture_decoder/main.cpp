@@ -31,11 +31,6 @@
 
 namespace {
 
-// A few times the largest picture within the bounds (64 MiB decoded), so that
-// the decoder's own copies fit; far below what a hostile picture asks for.
-constexpr rlim_t memoryLimit = rlim_t(256) << 20;
-// A picture within the bounds decodes in a fraction of a second.
-constexpr rlim_t processorSeconds = 1;
 // The downloads themselves stop at 32 MiB.
 constexpr qint64 maxInputBytes = qint64(32) << 20;
 
@@ -46,6 +41,18 @@ constexpr qint64 maxInputBytes = qint64(32) << 20;
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define QM_SANITIZED_DECODER 1
+#endif
+
+// A picture within the bounds decodes in a fraction of a second (a 4096 x 4096
+// one in about half of one). A sanitizer's checks and its allocator make the
+// same picture cost two to three times that, more on a crowded machine.
+#ifdef QM_SANITIZED_DECODER
+constexpr rlim_t processorSeconds = 4;
+#else
+constexpr rlim_t processorSeconds = 1;
+// A few times the largest picture within the bounds (64 MiB decoded), so that
+// the decoder's own copies fit; far below what a hostile picture asks for.
+constexpr rlim_t memoryLimit = rlim_t(256) << 20;
 #endif
 
 void limitResources() {
