@@ -248,6 +248,14 @@ int AudioPlayer::readAudio(const void* /*input*/, void* output, unsigned long fr
         return paAbort;
     auto* bytes = static_cast<uint8_t*>(output);
     const size_t bufferBytes = static_cast<size_t>(frameCount) * frameBytes;
+    if (m_lastSoundEnds != -1.0) {
+        // The source has ended: silence until its last sample has been heard.
+        std::memset(bytes, 0, bufferBytes);
+        if (timeInfo->currentTime < m_lastSoundEnds)
+            return paContinue;
+        postEndOfSource();
+        return paComplete;
+    }
     const int frames = static_cast<int>(frameCount);
     int available = 0;
     size_t written = 0;
@@ -292,8 +300,13 @@ int AudioPlayer::readAudio(const void* /*input*/, void* output, unsigned long fr
         m_runFrames += static_cast<qint64>(written / frameBytes);
     }
     if (available < frames) {
-        postEndOfSource();
-        return paComplete;
+        // Stopping a stream on ALSA drops what it still holds, and a stream
+        // that completes is stopped: the last sample must be heard first.
+        const double delivered = static_cast<double>(written / frameBytes) / outputRate;
+        const double dacTime = timeInfo->outputBufferDacTime > timeInfo->currentTime
+                                   ? timeInfo->outputBufferDacTime
+                                   : timeInfo->currentTime + m_stream->outputLatency();
+        m_lastSoundEnds = dacTime + delivered;
     }
     return paContinue;
 }
@@ -388,6 +401,7 @@ void AudioPlayer::closeStream() {
 
 void AudioPlayer::startStream() {
     m_endPosted.store(false);
+    m_lastSoundEnds = -1.0;
     m_stream->start();
 }
 

@@ -135,6 +135,9 @@ private:
     // when a seek or a new source makes that report stale.
     std::atomic<bool> m_endPosted{false};
     std::atomic<unsigned> m_endEventsPosted{0};
+    // The audio thread's own, reset before each start: once the source has
+    // ended, the stream time at which its last sample is heard (-1.0 before).
+    double m_lastSoundEnds = -1.0;
 };
 
 }  // namespace Multimedia

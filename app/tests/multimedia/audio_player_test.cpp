@@ -24,10 +24,11 @@ namespace {
 
 constexpr int patience = 60000;
 constexpr int framesPerSecond = 44100;
+constexpr double shortToneSeconds = 0.5117;
 
-// The median of the peaks of the 10 ms blocks of the interleaved stereo
-// `samples` in which something is heard; 0 when nothing is.
-double heardLevel(const std::vector<float>& samples) {
+// The peaks of the 10 ms blocks of the interleaved stereo `samples` in which
+// something is heard.
+std::vector<float> heardPeaks(const std::vector<float>& samples) {
     constexpr size_t block = 2 * framesPerSecond / 100;
     std::vector<float> peaks;
     for (size_t first = 0; first + block <= samples.size(); first += block) {
@@ -37,6 +38,15 @@ double heardLevel(const std::vector<float>& samples) {
         if (peak > 0.02f)
             peaks.push_back(peak);
     }
+    return peaks;
+}
+
+// The seconds of `samples` in which something is heard, to 10 ms.
+double heardSeconds(const std::vector<float>& samples) { return heardPeaks(samples).size() / 100.0; }
+
+// The median of the heard blocks' peaks; 0 when nothing is heard.
+double heardLevel(const std::vector<float>& samples) {
+    std::vector<float> peaks = heardPeaks(samples);
     if (peaks.empty())
         return 0;
     const auto middle = peaks.begin() + static_cast<std::ptrdiff_t>(peaks.size() / 2);
@@ -82,7 +92,7 @@ private slots:
         QVERIFY(basetest::useOwnDataFolder(m_dataFolder));
         Base::Log::initialize({});
         QVERIFY(m_files.isValid());
-        QVERIFY(multimediatest::makeTone(file("short.wav"), 0.5117));
+        QVERIFY(multimediatest::makeTone(file("short.wav"), shortToneSeconds));
         QVERIFY(multimediatest::makeTone(file("tone.wav"), 1.5));
         QVERIFY(multimediatest::makeTone(file("long.wav"), 3));
         QVERIFY(multimediatest::makeVideo(file("picture.avi"), QStringLiteral("64x48"), QStringLiteral("white")));
@@ -269,6 +279,9 @@ private slots:
         if (amplitude > 0) {
             const double frequency = multimediatest::toneFrequency(samples);
             QVERIFY2(std::fabs(frequency - 440) < 5, qPrintable(QString::number(frequency)));
+            // All of it, to its last sample: the end is not cut off when the
+            // stream stops.
+            QVERIFY2(heardSeconds(samples) >= shortToneSeconds - 0.02, qPrintable(QString::number(heardSeconds(samples))));
         }
         const size_t tail = samples.size() - framesPerSecond / 4 * 2;
         QVERIFY(multimediatest::peak(samples, tail) < 0.001f);
