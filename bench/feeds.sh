@@ -17,14 +17,10 @@ set -euo pipefail
 
 if [ "${1:-}" != --session ]; then
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-  build=${QM_GUI_BUILD:-"$root/build"}
-  if [ -z "${QM_GUI_BUILD:-}" ]; then
-    export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-    cmake --build "$build" --target audrel main_road_fake_notifications > /dev/null
-  fi
+  source "$root/bench/test_build.sh"
+  use_test_build "$root" audrel main_road_fake_notifications
   export app=$build/Audrel/bin/audrel fake_notifications=$build/bin/main_road_fake_notifications
-  for f in "$app" "$fake_notifications"; do [ -x "$f" ] || { echo "feeds.sh: no $f" >&2; exit 1; }; done
+  require_programs "$app" "$fake_notifications"
   export work=${QM_FEEDS_WORK:-$(mktemp -d)}
   "$root/app/tests/support/private_x_server.sh" -s "-screen 0 1280x1024x24" dbus-run-session \
     --config-file="$root/app/tests/notification/session_bus.conf" -- "${BASH_SOURCE[0]}" --session

@@ -21,16 +21,11 @@ set -euo pipefail
 
 if [ "${1:-}" != --session ]; then
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-  build=${QM_GUI_BUILD:-"$root/build"}
-  if [ -z "${QM_GUI_BUILD:-}" ]; then
-    export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-    cmake --build "$build" --target audrel main_road_drag_source main_road_fake_notifications > /dev/null
-  fi
-  build=$(cd "$build" && pwd)  # the tests run from folders of their own
+  source "$root/bench/test_build.sh"
+  use_test_build "$root" audrel main_road_drag_source main_road_fake_notifications
   export app=$build/Audrel/bin/audrel drag_source=$build/bin/main_road_drag_source
   export fake_notifications=$build/bin/main_road_fake_notifications
-  for f in "$app" "$drag_source" "$fake_notifications"; do [ -x "$f" ] || { echo "quit.sh: no $f" >&2; exit 1; }; done
+  require_programs "$app" "$drag_source" "$fake_notifications"
   export work=${QM_QUIT_WORK:-$(mktemp -d)}
   # The tests' python3, as ctest gives it them.
   [ ! -d "$build/test-tools" ] || export PATH=$build/test-tools:$PATH

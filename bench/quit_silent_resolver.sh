@@ -13,15 +13,11 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${QM_GUI_BUILD:-"$root/build"}
-if [ -z "${QM_GUI_BUILD:-}" ]; then
-  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-  cmake --build "$build" --target audrel main_road_drag_source > /dev/null
-fi
+source "$root/bench/test_build.sh"
+use_test_build "$root" audrel main_road_drag_source
 app=$build/Audrel/bin/audrel
 drag_source=$build/bin/main_road_drag_source
-for f in "$app" "$drag_source"; do [ -x "$f" ] || { echo "quit_silent_resolver.sh: no $f" >&2; exit 1; }; done
+require_programs "$app" "$drag_source"
 
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT

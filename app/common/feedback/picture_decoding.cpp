@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include "base/log.h"
+#include "core/trusted_path.h"
 #include "feedback/decoded_picture.h"
 
 extern char** environ;
@@ -26,23 +27,6 @@ namespace {
 // A picture within the bounds decodes in well under a second of the
 // decoder's processor limit; this is for a machine that is busy elsewhere.
 constexpr auto decodeDeadline = std::chrono::seconds(10);
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    void reset() {
-        if (m_fd >= 0)
-            close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
 
 // The decoder process, the leader of a process group of its own: the group
 // is killed when the decoder is done with, so that nothing it forked outlives
@@ -191,8 +175,8 @@ QImage decodeInDecoder(const std::string& program, const std::string& bytes, con
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return {};
-    FileDescriptor ours(ends[0]);
-    FileDescriptor theirs(ends[1]);
+    quillmark::unique_fd ours(ends[0]);
+    quillmark::unique_fd theirs(ends[1]);
     DecoderProcess decoder(program, theirs.get(), box);
     theirs.reset();
     if (!decoder.started()) {

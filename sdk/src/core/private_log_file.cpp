@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <random>
 #include <string>
 
 #include <boost/iostreams/device/file_descriptor.hpp>
@@ -20,12 +19,7 @@ using descriptor_stream = boost::iostreams::stream<boost::iostreams::file_descri
 
 // "<stem>-<random><extension>": a name another user cannot have guessed ahead.
 boost::filesystem::path freshName(const boost::filesystem::path& path) {
-    static const char digits[] = "0123456789abcdef";
-    thread_local std::mt19937 random{std::random_device{}()};
-    std::string suffix = "-";
-    for (int i = 0; i < 8; ++i)
-        suffix += digits[random() % 16];
-    return path.parent_path() / (path.stem().string() + suffix + path.extension().string());
+    return path.parent_path() / (path.stem().string() + "-" + unguessable_suffix() + path.extension().string());
 }
 
 }  // namespace

@@ -37,6 +37,14 @@ std::error_code notPermitted() {
     return std::make_error_code(std::errc::operation_not_permitted);
 }
 
+// Whether `name` is one entry of a folder; sets `error` when it is not.
+bool isPlainName(const std::string& name, std::error_code& error) {
+    if (!name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos)
+        return true;
+    error = std::make_error_code(std::errc::invalid_argument);
+    return false;
+}
+
 bool isUserOrRoot(uid_t uid) {
     return uid == ::geteuid() || uid == 0;
 }
@@ -260,10 +268,6 @@ unique_fd walk(const boost::filesystem::path& path, bool makeMissing, std::error
     return current;
 }
 
-bool isPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
-
 bool isOwnRegularFile(int fd, std::error_code& error) {
     struct stat info;
     if (::fstat(fd, &info) != 0) {
@@ -280,20 +284,9 @@ bool isOwnRegularFile(int fd, std::error_code& error) {
 // The folder of the absolute file `path`, and the file's name in it.
 unique_fd openFolderOf(const boost::filesystem::path& path, std::string& name, std::error_code& error) {
     name = path.filename().string();
-    if (!isPlainName(name)) {
-        error = std::make_error_code(std::errc::invalid_argument);
+    if (!isPlainName(name, error))
         return unique_fd();
-    }
     return open_trusted_folder(path.parent_path(), error);
-}
-
-std::string temporaryName(const std::string& name) {
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    thread_local std::mt19937 random{std::random_device{}()};
-    std::string result = "." + name + ".";
-    for (int i = 0; i < 8; ++i)
-        result += digits[random() % (sizeof digits - 1)];
-    return result;
 }
 
 bool writeAll(int fd, const std::string& contents) {
@@ -310,6 +303,15 @@ bool writeAll(int fd, const std::string& contents) {
 }
 
 }  // namespace
+
+std::string unguessable_suffix() {
+    static const char digits[] = "0123456789abcdef";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::string suffix;
+    for (int i = 0; i < 8; ++i)
+        suffix += digits[random() % 16];
+    return suffix;
+}
 
 bool is_trusted_folder(int folder) {
     struct stat info;
@@ -342,10 +344,8 @@ unique_fd make_trusted_folder(const boost::filesystem::path& path, std::error_co
 
 unique_fd open_own_folder(int folder, const std::string& name, std::error_code& error, bool make) {
     error.clear();
-    if (!isPlainName(name)) {
-        error = std::make_error_code(std::errc::invalid_argument);
+    if (!isPlainName(name, error))
         return unique_fd();
-    }
     if (make && ::mkdirat(folder, name.c_str(), 0700) != 0 && errno != EEXIST) {
         error = lastError();
         return unique_fd();
@@ -369,10 +369,8 @@ unique_fd open_own_folder(int folder, const std::string& name, std::error_code& 
 
 unique_fd open_own_folder(const boost::filesystem::path& path, std::error_code& error) {
     const std::string name = path.filename().string();
-    if (!isPlainName(name)) {
-        error = std::make_error_code(std::errc::invalid_argument);
+    if (!isPlainName(name, error))
         return unique_fd();
-    }
     const unique_fd parent = make_trusted_folder(path.parent_path(), error);
     if (!parent.valid())
         return unique_fd();
@@ -381,10 +379,8 @@ unique_fd open_own_folder(const boost::filesystem::path& path, std::error_code& 
 
 unique_fd open_own_file_for_append(int folder, const std::string& name, mode_t mode, std::error_code& error) {
     error.clear();
-    if (!isPlainName(name)) {
-        error = std::make_error_code(std::errc::invalid_argument);
+    if (!isPlainName(name, error))
         return unique_fd();
-    }
     // Non-blocking: a pipe in the file's place must not hold the program up.
     unique_fd file(::openat(folder, name.c_str(),
                             O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, mode));
@@ -408,10 +404,8 @@ unique_fd open_own_file_for_append(const boost::filesystem::path& path, mode_t m
 
 unique_fd open_own_file_for_reading(int folder, const std::string& name, std::error_code& error) {
     error.clear();
-    if (!isPlainName(name)) {
-        error = std::make_error_code(std::errc::invalid_argument);
+    if (!isPlainName(name, error))
         return unique_fd();
-    }
     unique_fd file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid()) {
         error = errno == ELOOP ? notPermitted() : lastError();
@@ -429,14 +423,12 @@ unique_fd open_own_file_for_reading(int folder, const std::string& name, std::er
 void replace_own_file(int folder, const std::string& name, const std::string& contents, mode_t mode,
                       std::error_code& error) {
     error.clear();
-    if (!isPlainName(name)) {
-        error = std::make_error_code(std::errc::invalid_argument);
+    if (!isPlainName(name, error))
         return;
-    }
     std::string temporary;
     unique_fd file;
     for (int attempt = 0; attempt < 16 && !file.valid(); ++attempt) {
-        temporary = temporaryName(name);
+        temporary = "." + name + "." + unguessable_suffix();
         file.reset(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (!file.valid() && errno != EEXIST)
             break;

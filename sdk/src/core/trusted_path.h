@@ -82,6 +82,9 @@ void replace_own_file(int folder, const std::string& name, const std::string& co
 void replace_own_file(const boost::filesystem::path& path, const std::string& contents, mode_t mode,
                       std::error_code& error);
 
+// Eight random hex digits, for a name another user cannot have guessed ahead.
+std::string unguessable_suffix();
+
 // Whether no other user could add, remove or rename entries in the folder open
 // as `folder`: see open_trusted_folder.
 bool is_trusted_folder(int folder);

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "base/log.h"
+#include "core/trusted_path.h"
 
 namespace Base {
 namespace OSX {
@@ -21,27 +22,11 @@ namespace {
 
 const char* const logSource = "NetworkReachability";
 
-// Closes the descriptor it holds.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 bool isInterfaceRunning(int index) {
     char name[IF_NAMESIZE] = {};
     if (!if_indextoname(unsigned(index), name))
         return false;
-    const Descriptor probe(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    const quillmark::unique_fd probe(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     if (probe.get() < 0)
         return false;
     ifreq request = {};
@@ -173,7 +158,7 @@ MacNetworkReachability::MacNetworkReachability(std::function<void()> callback)
 MacNetworkReachability::~MacNetworkReachability() = default;
 
 bool MacNetworkReachability::isReachable() const {
-    const Descriptor query(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
+    const quillmark::unique_fd query(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
     if (query.get() < 0)
         return false;
     return hasDefaultRoute(query.get(), AF_INET, 1) || hasDefaultRoute(query.get(), AF_INET6, 2);
