@@ -353,9 +353,10 @@ private slots:
     void quitEndsFetches_data() {
         QTest::addColumn<QByteArray>("decoder");
         QTest::newRow("a server that sends a byte every half second") << QByteArray();
-        QTest::newRow("a decoder that never answers") << QByteArray("exec sleep 600\n");
+        // Each decoder says it has started once it holds what the case looks at.
+        QTest::newRow("a decoder that never answers") << QByteArray(": >\"$0.started\"\nexec sleep 600\n");
         QTest::newRow("a decoder that forks and never answers")
-            << QByteArray("sleep 600 &\necho $! >\"$0.child\"\nexec sleep 600\n");
+            << QByteArray("sleep 600 &\necho $! >\"$0.child\"\n: >\"$0.started\"\nexec sleep 600\n");
     }
 
     void quitEndsFetches() {
@@ -377,8 +378,9 @@ private slots:
         QVERIFY(service);
         QSignalSpy retreived(service.data(), &Advertisement::retreived);
         service->retreiveIgnoringRestrictions(hungDecoder ? "good" : "");
-        // Quit once the download (or the decoder) has had a second to start.
-        QTest::qWait(1000);
+        // Quit once the banner is trickling in (or the decoder has started).
+        const auto started = [&] { return hungDecoder ? QFile::exists(hung + ".started") : trickling.answered() > 0; };
+        QTRY_VERIFY_WITH_TIMEOUT(started(), 60000);
         QElapsedTimer clock;
         clock.start();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
