@@ -279,7 +279,8 @@ quit_road() {
 quit_menu() {
   xdotool windowfocus --sync "$main"
   xdotool mousemove --sync $((X + 14)) $((Y + 10)) click 1
-  sleep 0.5  # the menu's popup opening
+  wait_for "the File menu does not open" other_window_shown
+  sleep 0.5  # the popup drawn whole, for the picture
   shot menu
   xdotool mousemove --sync $((X + 40)) $((Y + 59)) click 1
 }

@@ -8,7 +8,7 @@
 set -euo pipefail
 cmake=$1 build=$(realpath "$2") shots=$3
 
-for tool in Xvfb xauth xdotool import desktop-file-validate python3; do
+for tool in Xvfb xauth xdotool import compare convert desktop-file-validate python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
 done
 
@@ -164,10 +164,24 @@ settings=$XDG_CONFIG_HOME/quillmark.net/Audrel.conf
 ! grep -q moveToApplicationsFolderAlertSuppress "$settings" || fail "suppressed without the box ticked"
 start "$program"
 asked=$(window "$question")
-press "$asked" alt+n
 # A mnemonic holds the box down for 100 ms and ticks it then; an Escape in
-# that time only lets the box go, as it would for a user that quick.
-sleep 0.5
+# that time only lets the box go, as it would for a user that quick. So the
+# Escape waits for the tick: pixels of the box that turn dark (held down, the
+# box only greys), against the question as drawn with the focus.
+xdotool windowfocus --sync "$asked"
+drawn_alike() {
+  import -window "$asked" "$work/question.png"
+  sleep 0.2
+  [ "$(import -window "$asked" png:- | compare -metric AE "$work/question.png" - null: 2>&1)" = 0 ]
+}
+for _ in $(seq 300); do drawn_alike && break; done
+darkened() {
+  import -window "$asked" png:- | convert "$work/question.png" - -colorspace gray -threshold 50% \
+    -compose difference -composite -format '%[fx:round(mean * w * h)]' info:
+}
+press "$asked" alt+n
+for _ in $(seq 600); do [ "$(darkened)" -ge 10 ] && break; sleep 0.1; done
+[ "$(darkened)" -ge 10 ] || fail "Alt+N does not tick the box"
 answer "$asked" Escape "$question"
 quit "$(window '^Audrel$')" "$pid" "the second declining start"
 grep -qx "moveToApplicationsFolderAlertSuppress=true" "$settings" || fail "the tick is not in the settings"

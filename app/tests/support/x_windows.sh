@@ -30,6 +30,8 @@ find_window() {
 }
 geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }  # sets X Y WIDTH HEIGHT
 dialog_closed() { [ -z "$(window_named Audrel "$main")" ]; }
+# Whether the program shows a window besides its main one: a menu's popup, say.
+other_window_shown() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -qvxF "$main"; }
 # Whether the focused text field holds `text`: its selection, copied, is read
 # from the clipboard (for at most 10 s, the copy being the program's to make).
 name_field_holds() {
