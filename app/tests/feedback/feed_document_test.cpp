@@ -13,6 +13,16 @@
 
 namespace {
 
+// A hang guard for a refusal, not a measurement: the slowest, a crowded start
+// tag read whole, takes half a second alone and seconds on a loaded machine;
+// under the sanitizers, whose allocator each of its attributes goes through,
+// seven seconds alone.
+#if defined(QM_ADDRESS_SANITIZER) || defined(QM_THREAD_SANITIZER)
+constexpr qint64 kHangGuardMs = 120000;
+#else
+constexpr qint64 kHangGuardMs = 15000;
+#endif
+
 QByteArray nested(int depth) {
     return "<messages>" + QByteArray("<a>").repeated(depth - 1) + QByteArray("</a>").repeated(depth - 1) +
            "</messages>";
@@ -68,10 +78,7 @@ private slots:
             timer.start();
             const QString why = decoded ? Feedback::readFeedDocument(QString::fromUtf8(body), document)
                                         : Feedback::readFeedDocument(body, document);
-            // A hang guard, not a measurement: the refusal reads the text once,
-            // a crowded start tag whole (a fifth of a second alone, seconds on
-            // a loaded machine).
-            QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+            QVERIFY2(timer.elapsed() < kHangGuardMs, qPrintable(QString::number(timer.elapsed())));
             QVERIFY(!why.isEmpty());
             QVERIFY(document.documentElement().isNull());
         }
