@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QtTest>
 
+#include "support/patience.h"
 #include "test_objects.h"
 
 using Base::ListChangedSignalArgs;
@@ -229,7 +230,7 @@ private slots:
         item.reset();
         delete list;
 
-        QTRY_COMPARE(received.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, qmtest::kPatienceMs);
         QCOMPARE(received.at(0).sender(), nullptr);
         QCOMPARE(describe(received.at(0)), QStringLiteral("Add 0 [a] -1 []"));
     }

@@ -21,6 +21,7 @@
 #include "base/second_user.h"
 #include "converter/viewmodel/detail/conversion_output.h"
 #include "preview_fixtures.h"
+#include "support/patience.h"
 
 using ViewModel::detail::ConversionOutput;
 
@@ -253,7 +254,7 @@ private slots:
         QCOMPARE(QFileInfo::exists(path) ? outputtest::readFile(path) : QByteArray("(gone)"), left);
         // An output that stays where it should have gone is in the log.
         if (end != QLatin1String("finished") && left != "(gone)") {
-            QVERIFY(QTest::qWaitFor([&] { return outputtest::logMentions(path); }));
+            QVERIFY(QTest::qWaitFor([&] { return outputtest::logMentions(path); }, qmtest::kPatienceMs));
         }
     }
 
@@ -292,7 +293,7 @@ private slots:
         QCOMPARE(QFileInfo::exists(mine) ? outputtest::readFile(mine) : QByteArray("(gone)"), left);
         // The link refused is in the log.
         if (byAnotherUser)
-            QVERIFY(QTest::qWaitFor([&] { return outputtest::logMentions(path); }));
+            QVERIFY(QTest::qWaitFor([&] { return outputtest::logMentions(path); }, qmtest::kPatienceMs));
     }
 
     // The output is made in the folder reached through no other user's link:

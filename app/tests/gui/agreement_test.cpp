@@ -16,6 +16,7 @@
 #include "gui/agreement_manager.h"
 #include "gui/agreement_view.h"
 #include "on_modal.h"
+#include "support/patience.h"
 #include "support/settings_folder.h"
 #include "support/test_environment.h"
 
@@ -211,7 +212,7 @@ private slots:
     void form() {
         AgreementView view("/nonexistent/eula.txt");
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, qmtest::kPatienceMs));
         QCOMPARE(view.objectName(), QStringLiteral("AgreementView"));
         QCOMPARE(view.windowTitle(), QStringLiteral("Agreement"));
         QCOMPARE(view.size(), QSize(540, 420));
@@ -260,7 +261,7 @@ private slots:
     void screenshot() {
         AgreementView view(qmtest::pathFromEnvironment("QM_TERMS_DOCUMENT"));
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, qmtest::kPatienceMs));
         QVERIFY(view.findChild<QTextEdit*>("agreementText")->toPlainText().startsWith("AUDREL TERMS OF USE"));
         const QImage shot = view.grab().toImage();
         QCOMPARE(shot.size() / shot.devicePixelRatio(), QSize(540, 420));

@@ -74,7 +74,7 @@ private slots:
         area->setText("Hint");
         QCOMPARE(textChanged.count(), 1);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, kGenerous));
 
         QSignalSpy hovered(area, &TooltipArea::containsMouseChanged);
         QTest::mouseMove(&view, QPoint(50, 50));

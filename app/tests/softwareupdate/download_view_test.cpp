@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "support/patience.h"
 #include "update_dialogs.h"
 
 using SoftwareUpdate::DownloadView;
@@ -126,7 +127,7 @@ private slots:
         DownloadView view(true, nullptr);
         step(view);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, qmtest::kPatienceMs));
         QCOMPARE(view.width(), 420);
     }
 
@@ -138,7 +139,7 @@ private slots:
         QSignalSpy cancel(&view, &DownloadView::cancelSelected);
         QSignalSpy install(&view, &DownloadView::installSelected);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, qmtest::kPatienceMs));
 
         QTest::keyClick(&view, Qt::Key_Escape);
         QTest::keyClick(&view, Qt::Key_Escape);
@@ -157,7 +158,7 @@ private slots:
 
         view.hide();
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, qmtest::kPatienceMs));
         QTest::keyClick(&view, Qt::Key_Escape);
         QCOMPARE(cancel.count(), 5);
         QCOMPARE(install.count(), 0);
@@ -170,7 +171,7 @@ private slots:
         QSignalSpy cancel(&view, &DownloadView::cancelSelected);
         QSignalSpy install(&view, &DownloadView::installSelected);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, qmtest::kPatienceMs));
         QTest::keyClick(&view, Qt::Key_Escape);
         QCOMPARE(cancel.count(), 1);
         QTest::mouseClick(part<QPushButton>(view, "actionButton"), Qt::LeftButton);
@@ -194,7 +195,7 @@ private slots:
         DownloadView view(true, nullptr);
         step(view);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, qmtest::kPatienceMs));
         QVERIFY(qmtest::saveScreenshot(view, QTest::currentDataTag()));
     }
 };

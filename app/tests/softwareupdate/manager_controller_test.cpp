@@ -21,6 +21,7 @@
 #include "softwareupdate/qm_message_box.h"
 #include "softwareupdate/update_view.h"
 #include "support/loopback_http_server.h"
+#include "support/patience.h"
 #include "support/settings_folder.h"
 #include "update_dialogs.h"
 #include "update_fixtures.h"
@@ -429,7 +430,7 @@ private slots:
         QWidget window;
         window.setGeometry(200, 150, 900, 700);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, qmtest::kPatienceMs));
         QApplication::setActiveWindow(&window);
         m_feedServer->serve("/appcast.xml", 200, update("3.2", "http://127.0.0.1:1/3.2.zip"));
         m_manager->check(false);

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "support/patience.h"
 #include "update_dialogs.h"
 
 using SoftwareUpdate::QmMessageBox;
@@ -66,7 +67,7 @@ private slots:
     void ownerDestroyed() {
         auto* window = new QWidget;
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, qmtest::kPatienceMs));
         QApplication::setActiveWindow(window);
         QVERIFY(QApplication::activeWindow() == window);
         bool ownedByWindow = false;

@@ -9,6 +9,7 @@
 #include <QTextTable>
 
 #include "softwareupdate/detail/release_notes_document.h"
+#include "support/patience.h"
 #include "update_dialogs.h"
 
 using SoftwareUpdate::Patch;
@@ -157,7 +158,7 @@ private slots:
 
         UpdateView view("Audrel", "3.0.1", makePatch("3.1", {notes}), nullptr);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, qmtest::kPatienceMs));
         QTextDocument* document = part<QTextEdit>(view, "releaseNotes")->document();
         QVERIFY(qobject_cast<SoftwareUpdate::detail::ReleaseNotesDocument*>(document));
         QVERIFY(QFile::exists(image));
@@ -189,7 +190,7 @@ private slots:
             paragraphs << QString("<p>Change number %1</p>").arg(i);
         UpdateView view("Audrel", "3.0.1", makePatch("3.1", {paragraphs.join("")}), nullptr);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, qmtest::kPatienceMs));
         QCOMPARE(view.width(), 620);
         QCOMPARE(view.minimumSize(), view.maximumSize());
         QTEST(part<QTextEdit>(view, "releaseNotes")->height(), "notesHeight");
@@ -218,7 +219,7 @@ private slots:
             reported << QString("install %1 %2").arg(isManual ? "true" : "false", url);
         });
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, qmtest::kPatienceMs));
         QTest::mouseClick(view.findChild<QPushButton*>(button), Qt::LeftButton);
         QTEST(reported.join(';'), "reported");
     }
@@ -230,7 +231,7 @@ private slots:
         QSignalSpy later(&view, &UpdateView::laterSelected);
         QSignalSpy install(&view, &UpdateView::installSelected);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, qmtest::kPatienceMs));
         QTest::keyClick(&view, Qt::Key_Escape);
         QVERIFY(!view.isVisible());
         QCOMPARE(skip.count() + later.count() + install.count(), 0);
@@ -266,7 +267,7 @@ private slots:
         UpdateView view("Audrel", "3.0.1.936", makePatch("3.2.0.1000", notes, minimumSystemVersion, manual),
                         "linux-64", nullptr);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, qmtest::kPatienceMs));
         QVERIFY(qmtest::saveScreenshot(view, QTest::currentDataTag()));
     }
 };

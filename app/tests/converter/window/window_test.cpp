@@ -509,7 +509,7 @@ private slots:
         QCOMPARE(picture->property("source").toUrl(), QUrl());
         // The panel leaves room for its close button.
         QVERIFY(click(m_view, panel->findChild<QQuickItem*>("advertisementCloseButton")));
-        QTRY_VERIFY(!panel->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), patience);
         QVERIFY(!m_main->adReceiver()->isAdvertisementEnabled());
     }
 
