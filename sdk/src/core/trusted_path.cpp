@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -305,11 +306,11 @@ bool writeAll(int fd, const std::string& contents) {
 }  // namespace
 
 std::string unguessable_suffix() {
-    static const char digits[] = "0123456789abcdef";
-    thread_local std::mt19937 random{std::random_device{}()};
-    std::string suffix;
-    for (int i = 0; i < 8; ++i)
-        suffix += digits[random() % 16];
+    // Straight from the system's random source: a generator seeded once would
+    // let the names a user can see in a shared folder tell the next ones.
+    thread_local std::random_device source;
+    char suffix[9];
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(source()));
     return suffix;
 }
 
