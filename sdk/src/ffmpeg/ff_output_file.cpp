@@ -23,14 +23,18 @@ int open_output_file(AVIOContext** pb, const std::string& path, const std::strin
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (reserved.empty() ? O_CREAT : 0), 0666);
     if (fd < 0)
         return AVERROR(errno);
-    // A device (/dev/null, /dev/full) cannot be planted by another user; a
-    // regular file can, or can be a second name of one of this user's files,
-    // or one of them renamed onto the name.
+    // A reserved file is known by its identity alone: the caller made it, and
+    // a file system may show it under another owner (a view under one owner,
+    // CIFS, NFS without id mapping). Without one, a device (/dev/null,
+    // /dev/full) cannot be planted by another user; a regular file can, or can
+    // be a second name of one of this user's files, or one of them renamed
+    // onto the name.
     struct stat info;
-    const bool taken = ::fstat(fd, &info) == 0 &&
-                       (S_ISCHR(info.st_mode) ||
-                        (S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid())) &&
-                       (reserved.empty() || reserved_output_id(fd) == reserved);
+    const bool examined = ::fstat(fd, &info) == 0;
+    const bool taken =
+        examined && (reserved.empty() ? S_ISCHR(info.st_mode) || (S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+                                                                  info.st_uid == ::geteuid())
+                                      : S_ISREG(info.st_mode) && reserved_output_id(info) == reserved);
     if (!taken) {
         ::close(fd);
         return AVERROR(EPERM);

@@ -6,6 +6,7 @@
 #include "media/video_to_audio.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -457,6 +458,9 @@ struct ReservationCase {
     const char* name;
     bool replaced;    // another user renames one of this user's files onto the name
     bool allow_copy;  // the copy and the transcode open the output each their own way
+    // The reservation shows another owner, as every file does on a file system
+    // that shows all under one (NFS without id mapping, CIFS without uid=).
+    bool shown_as_others = false;
 };
 
 void PrintTo(const ReservationCase& c, std::ostream* out) { *out << c.name; }
@@ -466,11 +470,12 @@ class VideoToAudioReservedOutput : public testing::TestWithParam<ReservationCase
 // The caller made the output new and named it by its identity. In a folder
 // that others may write to (no sticky bit), a second user renames one of this
 // user's files onto the name: that file is of this user and has one name, yet
-// the job fails and writes nothing into it. The reservation itself is written.
+// the job fails and writes nothing into it. The reservation itself is written,
+// whoever it shows as its owner.
 TEST_P(VideoToAudioReservedOutput, OnlyTheReservedFileIsWritten) {
     const ReservationCase& c = GetParam();
     const std::string user = qmtest::second_user();
-    if (c.replaced && user.empty())
+    if ((c.replaced || c.shown_as_others) && user.empty())
         GTEST_SKIP() << "A second local user is made only when the test runs as root.";
     qmtest::TempDir dir("v2a");
     fs::permissions(dir.path(), fs::perms(0777));
@@ -479,6 +484,11 @@ TEST_P(VideoToAudioReservedOutput, OnlyTheReservedFileIsWritten) {
     const fs::path output = dir.path() / "out.mp3";
     const int reservation = ::open(output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     ASSERT_GE(reservation, 0);
+    if (c.shown_as_others) {
+        const passwd* other = ::getpwnam(user.c_str());
+        ASSERT_NE(other, nullptr);
+        ASSERT_EQ(::fchown(reservation, other->pw_uid, other->pw_gid), 0);
+    }
     const media_settings_ptr settings =
         settings_of({{"preset", "mp3"}, {reserved_output_key, reserved_output_id(reservation).c_str()}});
     if (c.replaced) {
@@ -503,7 +513,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, VideoToAudioReservedOutput,
                          testing::Values(ReservationCase{"kept_copy", false, true},
                                          ReservationCase{"kept_transcode", false, false},
                                          ReservationCase{"replaced_copy", true, true},
-                                         ReservationCase{"replaced_transcode", true, false}),
+                                         ReservationCase{"replaced_transcode", true, false},
+                                         ReservationCase{"shown_as_others_copy", false, true, true},
+                                         ReservationCase{"shown_as_others_transcode", false, false, true}),
                          case_name<ReservationCase>);
 
 TEST(VideoToAudioFailureWithoutSettings, ANullParameterSetFailsOnce) {
