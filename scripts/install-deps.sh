@@ -28,6 +28,7 @@ packages=(
   qtmultimedia5-dev  # notifications: the alert sound
   librsvg2-bin  # GUI artwork: the SVG sources rasterised at build time
   iproute2  # base library: routes of the reachability test's private network
+  bindfs  # converter tests: an output folder on a file system that shows every file under one owner
   libarchive-dev libminizip-dev 7zip zip unzip  # archive readers of the updater; 7zz/zip/unzip make and check test archives
   portaudio19-dev libasound2-plugins pulseaudio pulseaudio-utils  # preview player; its tests' private sound server and parec
   desktop-file-utils xdotool xclip x11-utils imagemagick  # installed tree's test and scripts/run.sh: the desktop entry's check, keys typed into the window (and the name typed, read back), its icon, its screenshot

@@ -34,6 +34,9 @@ using quillmark::media::media_file;
 using quillmark::media::video_to_audio;
 
 constexpr qint64 progressEnd = 100000;
+// The device and inode of the output the item made, in the history: a restored
+// row removes only that file.
+const QString outputIdentityKey = QStringLiteral("outputIdentity");
 constexpr int thumbnailWidth = 160;
 
 // Serialises the creation of empty output files across items.
@@ -246,6 +249,9 @@ bool MediaItem::save(QDomDocument& document, QDomElement& element) const {
     }
     element.setAttribute(QStringLiteral("title"), m_title);
     element.setAttribute(QStringLiteral("outputPath"), m_outputPath);
+    const std::string identity = m_output ? m_output->identity() : m_restoredOutputIdentity;
+    if (!identity.empty())
+        element.setAttribute(outputIdentityKey, QString::fromStdString(identity));
     element.setAttribute(QStringLiteral("duration"), QString::number(m_duration));
     element.setAttribute(QStringLiteral("quality"), m_quality);
     return true;
@@ -255,6 +261,7 @@ bool MediaItem::restore(const QDomDocument&, const QDomElement& element) {
     m_outputPath = element.attribute(QStringLiteral("outputPath"));
     if (m_outputPath.isEmpty() || !QFileInfo::exists(m_outputPath))
         return false;
+    m_restoredOutputIdentity = element.attribute(outputIdentityKey).toStdString();
     m_title = element.attribute(QStringLiteral("title"));
     // Written as 64-bit, so read as 64-bit.
     bool parsed = false;
@@ -287,7 +294,7 @@ void MediaItem::removeOutputFile() const {
     if (m_output)
         m_output->remove();
     else if (!m_outputPath.isEmpty())
-        detail::ConversionOutput::removeEarlier(m_outputPath);
+        detail::ConversionOutput::removeEarlier(m_outputPath, m_restoredOutputIdentity);
 }
 
 void MediaItem::deleteItem(bool deleteFile) {
@@ -556,13 +563,14 @@ void MediaItem::startConversion() {
     // item that chooses a name already sees this one.
     const QString output = Base::FileSystem::generateUniqueFilePath(folder, m_title, choice.suffix);
     std::shared_ptr<detail::ConversionOutput> reservation;
+    bool folderReached = true;
     if (!output.isEmpty()) {
         QMutexLocker lock(&reservationMutex());
-        reservation = detail::ConversionOutput::reserve(output);
+        reservation = detail::ConversionOutput::reserve(output, &folderReached);
     }
     // Without its file the job would write where nobody looks, or nowhere.
     if (!reservation) {
-        fail(InvalidOutputError);
+        fail(folderReached ? InvalidOutputError : InvalidOutputFolderError);
         return;
     }
     m_outputPath = output;

@@ -13,6 +13,7 @@
 // output file behind (see waitForAbandonedConversions).
 
 #include <memory>
+#include <string>
 
 #include <boost/shared_ptr.hpp>
 
@@ -154,8 +155,9 @@ public:
     static bool waitForAbandonedConversions(int msecs);
 
     // Removes the output at the user's request: the file this item made, only
-    // while its name still names it; a restored item's by its name. Its folder
-    // is reached through no link another user could have placed.
+    // while its name still names it, a restored item's as well by the identity
+    // its row kept. A row of a version that kept none is removed by its name
+    // only where no other user could have put another file there.
     void removeOutputFile() const;
 
     Q_INVOKABLE void deleteItem(bool deleteFile = false);
@@ -222,6 +224,9 @@ private:
     QString m_title;
     QString m_inputPath;
     QString m_outputPath;
+    // The identity of a restored item's output, as its row kept it; empty for
+    // a row without one.
+    std::string m_restoredOutputIdentity;
     QString m_thumbnailId;
     // The picture as the history stores it: every completion saves every
     // row, and encoding each picture each time held the window up.

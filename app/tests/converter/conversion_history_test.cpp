@@ -38,14 +38,18 @@ bool writeFile(const QString& path, const QByteArray& contents) {
     return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
 }
 
-// A restored item, as the history gives it back.
+// A restored item, as the history gives it back; without `identity`, as a
+// version that kept no output identity wrote it.
 QSharedPointer<MediaItem> finishedItem(const QSharedPointer<Base::Qml::ImageProvider>& thumbnails,
-                                       const QString& title, const QString& output, qint64 duration) {
+                                       const QString& title, const QString& output, qint64 duration,
+                                       const QString& identity = QString()) {
     auto item = QSharedPointer<MediaItem>::create(thumbnails, QSharedPointer<Base::ObjectLessor>());
     QDomDocument document;
     QDomElement element = document.createElement("Item");
     element.setAttribute("title", title);
     element.setAttribute("outputPath", output);
+    if (!identity.isEmpty())
+        element.setAttribute("outputIdentity", identity);
     element.setAttribute("duration", QString::number(duration));
     element.setAttribute("quality", "MP3 \u00b7 128k");
     item->restore(document, element);
@@ -82,6 +86,9 @@ private slots:
         ConversionHistory::Items items;
         for (const char* title : {"first", "second", "third"})
             items << finishedItem(m_thumbnails, title, m_output, 1000);
+        // The output's device and inode go with the row; a row of a version
+        // that kept none is never given one.
+        items[1] = finishedItem(m_thumbnails, "second", m_output, 1000, "2049:131074");
         items[0]->setThumbnail(picture);
         // Neither an item that failed nor one still opening is written.
         auto failed = QSharedPointer<MediaItem>::create(m_home.file("missing.mp4"), nullptr, m_thumbnails,
@@ -107,16 +114,19 @@ private slots:
         const QDomElement root = document.documentElement();
         QCOMPARE(root.tagName(), QString("Items"));
         QStringList titles;
+        QStringList identities;
         for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
             const QDomElement element = node.toElement();
             QCOMPARE(element.tagName(), QString("Item"));
             QVERIFY(!element.hasChildNodes());
             titles << element.attribute("title");
+            identities << element.attribute("outputIdentity", "none");
             QCOMPARE(element.attribute("outputPath"), m_output);
             QCOMPARE(element.attribute("duration"), QString("1000"));
             QCOMPARE(element.attribute("quality"), QString("MP3 \u00b7 128k"));
         }
         QCOMPARE(titles, (QStringList{"first", "second", "third"}));
+        QCOMPARE(identities, (QStringList{"none", "2049:131074", "none"}));
         QVERIFY(root.firstChildElement().attribute("thumbnail").startsWith("AAAAAYlQTkcNChoK"));
         // A restored item always has a thumbnail id; without a picture the text is empty.
         QCOMPARE(root.lastChildElement().attribute("thumbnail", "absent"), QString());
@@ -168,6 +178,10 @@ private slots:
             << "<Items><Item title='x' outputPath='@out' duration='soon'/></Items>" << QStringList{"x 0  no picture"};
         QTest::newRow("a picture") << "<Items><Item thumbnail='@picture' title='p' outputPath='@out'/></Items>"
                                    << QStringList{"p 0  picture"};
+        QTest::newRow("attributes of a later version are ignored")
+            << "<Items><Item title='later' outputPath='@out' duration='3' outputIdentity='1:2' loudness='-14'/>"
+               "</Items>"
+            << QStringList{"later 3  no picture"};
         QTest::newRow("empty root") << "<Items/>" << QStringList{};
     }
 

@@ -1,7 +1,8 @@
 // The output file a conversion reserves: made new, removed when the job does
 // not finish or its item goes, and never anything else that another user has
-// put under its name since, in folders others may write to as in private ones.
-// Its folder is reached through no link another user could have placed.
+// put under its name since, in folders others may write to as in private ones,
+// a restored row's included. Its folder is reached as the system reaches it;
+// the file is known by its identity.
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -63,6 +64,11 @@ void endOutput(ConversionOutput& output, const QString& end) {
         output.jobEnded(false);
     } else if (end == QLatin1String("restored, deleted")) {
         output.jobEnded(true);
+        const QString identity = QString::fromStdString(output.identity());
+        qmtest::restoredItem(output.path(), QStringLiteral("out"), {}, identity)->removeOutputFile();
+    } else if (end == QLatin1String("an old row restored, deleted")) {
+        // Written by a version that kept no identity.
+        output.jobEnded(true);
         qmtest::restoredItem(output.path(), QStringLiteral("out"), {})->removeOutputFile();
     } else {
         output.jobEnded(true);
@@ -123,33 +129,41 @@ bool share(const QString& folder, Sharing sharing, const QString& user) {
     return false;
 }
 
-// A private folder of this user's, like ~/Music, and the output folder "out"
-// in a folder that `user` may write to (only this user when empty).
-struct LinkedFolders {
+// A team folder, group-writable for the group of `user` as a team shares one
+// (2775; only this user's when `user` is empty), holding the user's output
+// folder "out" and a private folder of the user's (0700) side by side.
+struct TeamFolders {
     QTemporaryDir root;
     QString user;
     QString privateFolder;
     QString outputFolder;
 
-    bool make(const QString& otherUser) {
-        user = otherUser;
-        privateFolder = root.filePath(QStringLiteral("music"));
-        const QString shared = root.filePath(QStringLiteral("shared"));
-        outputFolder = shared + QStringLiteral("/out");
-        return ::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0 && QDir().mkpath(privateFolder) &&
-               ::chmod(QFile::encodeName(privateFolder).constData(), 0700) == 0 && QDir().mkpath(outputFolder) &&
-               ::chmod(QFile::encodeName(shared).constData(), user.isEmpty() ? 0755 : 0777) == 0;
+    bool make(const QString& member) {
+        user = member;
+        const QString team = root.filePath(QStringLiteral("team"));
+        privateFolder = team + QStringLiteral("/private");
+        outputFolder = team + QStringLiteral("/out");
+        const passwd* account = user.isEmpty() ? nullptr : ::getpwnam(user.toLocal8Bit().constData());
+        const QByteArray teamPath = QFile::encodeName(team);
+        return (user.isEmpty() || account) && ::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0 &&
+               QDir().mkpath(privateFolder) && ::chmod(QFile::encodeName(privateFolder).constData(), 0700) == 0 &&
+               QDir().mkpath(outputFolder) &&
+               (account ? ::chown(teamPath.constData(), ::geteuid(), account->pw_gid) == 0 &&
+                              ::chmod(teamPath.constData(), 02775) == 0
+                        : ::chmod(teamPath.constData(), 0755) == 0);
     }
 };
 
-// Puts a link to `target` in the place of `folder`, which moves aside, as
-// `user` (this user when empty); true when it is there.
-bool replaceByLink(const QString& folder, const QString& target, const QString& user) {
+// Moves `folder` aside and puts in its place `other`, renamed there when
+// `how` is "folder", a link to it when "link", as `user` (this user when
+// empty); true when it is there.
+bool replaceFolder(const QString& folder, const QString& how, const QString& other, const QString& user) {
+    const QString script = how == QLatin1String("link") ? R"(mv -- "$1" "$1.old" && ln -s -- "$2" "$1")"
+                                                        : R"(mv -- "$1" "$1.old" && mv -- "$2" "$1")";
+    const QStringList command{"sh", "-c", script, "sh", folder, other};
     if (user.isEmpty())
-        return QFile::rename(folder, folder + QStringLiteral(".old")) && QFile::link(target, folder);
-    const QStringList command{"-u", user, "--", "sh", "-c", R"(mv -- "$1" "$1.old" && ln -s -- "$2" "$1")",
-                              "sh", folder, target};
-    return QProcess::execute(QStringLiteral("runuser"), command) == 0;
+        return QProcess::execute(command.first(), command.mid(1)) == 0;
+    return QProcess::execute(QStringLiteral("runuser"), QStringList{"-u", user, "--"} + command) == 0;
 }
 
 }  // namespace outputtest
@@ -177,8 +191,13 @@ private slots:
         // A name taken already, by a file or a link, is not reserved again.
         QVERIFY(!ConversionOutput::reserve(path));
         QVERIFY(QFile::link(folder.filePath(QStringLiteral("nowhere")), folder.filePath(QStringLiteral("link.mp3"))));
-        QVERIFY(!ConversionOutput::reserve(folder.filePath(QStringLiteral("link.mp3"))));
+        bool folderReached = false;
+        QVERIFY(!ConversionOutput::reserve(folder.filePath(QStringLiteral("link.mp3")), &folderReached));
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("nowhere"))));
+        // The item tells a folder it cannot reach from a file it cannot make.
+        QVERIFY(folderReached);
+        QVERIFY(!ConversionOutput::reserve(folder.filePath(QStringLiteral("gone/out.mp3")), &folderReached));
+        QVERIFY(!folderReached);
     }
 
     // A job that did not finish, an item that went, the user's Delete: the
@@ -197,6 +216,10 @@ private slots:
         } folders[] = {{"private", Sharing::Private}, {"shared", Sharing::OthersWrite}};
         for (const auto& folder : folders) {
             const QString name = QString::fromLatin1(folder.name);
+            // Known by its name only, it goes only where nobody else could have put another file there.
+            QTest::newRow(qPrintable(name + ", an old row restored, deleted"))
+                << folder.sharing << false << "an old row restored, deleted"
+                << (folder.sharing == Sharing::Private ? gone : sound);
             QTest::newRow(qPrintable(name + ", failed")) << folder.sharing << false << "failed" << gone;
             QTest::newRow(qPrintable(name + ", finished")) << folder.sharing << false << "finished" << sound;
             QTest::newRow(qPrintable(name + ", abandoned")) << folder.sharing << false << "abandoned" << gone;
@@ -216,16 +239,21 @@ private slots:
             << Sharing::SecondUsersGroupWrites << false << "deleted" << gone;
         QTest::newRow("group with another member, restored, deleted")
             << Sharing::SecondUsersGroupWrites << false << "restored, deleted" << gone;
+        QTest::newRow("group with another member, an old row restored, deleted")
+            << Sharing::SecondUsersGroupWrites << false << "an old row restored, deleted" << sound;
         QTest::newRow("another user's sticky folder, deleted")
             << Sharing::SecondUsersStickyFolder << false << "deleted" << gone;
         QTest::newRow("an access list naming another user, restored, deleted")
             << Sharing::SecondUserInAccessList << false << "restored, deleted" << gone;
+        QTest::newRow("an access list naming another user, an old row restored, deleted")
+            << Sharing::SecondUserInAccessList << false << "an old row restored, deleted" << sound;
         const QByteArray own = "precious";
         QTest::newRow("replaced, failed") << Sharing::OthersWrite << true << "failed" << own;
         QTest::newRow("replaced, abandoned") << Sharing::OthersWrite << true << "abandoned" << own;
         QTest::newRow("replaced, abandoned as it finished")
             << Sharing::OthersWrite << true << "abandoned as it finished" << own;
         QTest::newRow("replaced, deleted") << Sharing::OthersWrite << true << "deleted" << own;
+        QTest::newRow("replaced, restored, deleted") << Sharing::OthersWrite << true << "restored, deleted" << own;
     }
 
     void endOfTheOutput() {
@@ -258,64 +286,79 @@ private slots:
         }
     }
 
-    // Another user moves the output's folder aside and puts a link to a
-    // private folder of this user's in its place: nothing in that folder is
-    // removed, whatever ends the output, a restored row's included. The user's
-    // own link is followed.
-    void folderReplacedByLink_data() {
+    // A member of the team moves the output folder aside and puts in its
+    // place the user's private folder beside it, renamed, or a link to it:
+    // nothing in that folder is removed, whatever ends the output, a restored
+    // row's included, and what is left is in the log. A row of a version that
+    // kept no identity goes by its name only through the user's own link.
+    void folderReplaced_data() {
+        QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("byAnotherUser");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QByteArray>("left");
-        for (const QString end : {"failed", "abandoned", "deleted", "restored, deleted"})
-            QTest::newRow(qPrintable("another user's link, " + end)) << true << end << QByteArray("precious");
-        QTest::newRow("the user's own link, restored, deleted") << false << "restored, deleted" << QByteArray("(gone)");
+        const QByteArray precious = "precious";
+        for (const QString how : {"folder", "link"}) {
+            for (const QString end : {"failed", "abandoned", "abandoned as it finished", "deleted",
+                                      "deleted while converting", "restored, deleted", "an old row restored, deleted"})
+                QTest::newRow(qPrintable("a member's " + how + ", " + end)) << how << true << end << precious;
+        }
+        QTest::newRow("the user's own link, restored, deleted") << "link" << false << "restored, deleted" << precious;
+        QTest::newRow("the user's own link, an old row restored, deleted")
+            << "link" << false << "an old row restored, deleted" << QByteArray("(gone)");
     }
 
-    void folderReplacedByLink() {
+    void folderReplaced() {
+        QFETCH(QString, how);
         QFETCH(bool, byAnotherUser);
         QFETCH(QString, end);
         QFETCH(QByteArray, left);
         const QString user = byAnotherUser ? basetest::secondUser() : QString();
         if (byAnotherUser && user.isEmpty())
             QSKIP("A second local user is made only when the test runs as root.");
-        outputtest::LinkedFolders folders;
+        outputtest::TeamFolders folders;
         QVERIFY(folders.make(user));
-        const QString mine = folders.privateFolder + QStringLiteral("/clip.mp3");
+        QString mine = folders.privateFolder + QStringLiteral("/clip.mp3");
         QVERIFY(outputtest::writeFile(mine, "precious"));
         const QString path = folders.outputFolder + QStringLiteral("/clip.mp3");
         const std::shared_ptr<ConversionOutput> output = ConversionOutput::reserve(path);
         QVERIFY(output);
         QVERIFY(outputtest::writeFile(path, "sound"));
 
-        QVERIFY(outputtest::replaceByLink(folders.outputFolder, folders.privateFolder, folders.user));
+        QVERIFY(outputtest::replaceFolder(folders.outputFolder, how, folders.privateFolder, folders.user));
+        // Renamed, the private folder is where the output folder was.
+        if (how == QLatin1String("folder"))
+            mine = path;
         outputtest::endOutput(*output, end);
         QVERIFY(ConversionOutput::waitForAbandonedJobs(0));
         QCOMPARE(QFileInfo::exists(mine) ? outputtest::readFile(mine) : QByteArray("(gone)"), left);
-        // The link refused is in the log.
-        if (byAnotherUser)
+        if (left != "(gone)")
             QVERIFY(QTest::qWaitFor([&] { return outputtest::logMentions(path); }, qmtest::kPatienceMs));
     }
 
-    // The output is made in the folder reached through no other user's link:
-    // where another user put one, none is made at all.
-    void reservedThroughLink_data() {
-        QTest::addColumn<bool>("byAnotherUser");
-        QTest::newRow("another user's link") << true;
-        QTest::newRow("the user's own link") << false;
-    }
-
-    void reservedThroughLink() {
-        QFETCH(bool, byAnotherUser);
-        const QString user = byAnotherUser ? basetest::secondUser() : QString();
-        if (byAnotherUser && user.isEmpty())
+    // The output folder is the user's choice, reached as the system reaches
+    // it: through a link a member put in its place too. The output is made new
+    // where it leads, nothing there is overwritten, and it goes by its identity.
+    void reservedWhereTheFolderLeads() {
+        const QString user = basetest::secondUser();
+        if (user.isEmpty())
             QSKIP("A second local user is made only when the test runs as root.");
-        outputtest::LinkedFolders folders;
+        outputtest::TeamFolders folders;
         QVERIFY(folders.make(user));
-        QVERIFY(outputtest::replaceByLink(folders.outputFolder, folders.privateFolder, folders.user));
+        const QString mine = folders.privateFolder + QStringLiteral("/clip.mp3");
+        QVERIFY(outputtest::writeFile(mine, "precious"));
+        QVERIFY(outputtest::replaceFolder(folders.outputFolder, QStringLiteral("link"), folders.privateFolder, user));
+
+        bool folderReached = false;
+        QVERIFY(!ConversionOutput::reserve(folders.outputFolder + QStringLiteral("/clip.mp3"), &folderReached));
+        QVERIFY(folderReached);
+        QCOMPARE(outputtest::readFile(mine), QByteArray("precious"));
         const std::shared_ptr<ConversionOutput> output =
-            ConversionOutput::reserve(folders.outputFolder + QStringLiteral("/clip.mp3"));
-        QCOMPARE(bool(output), !byAnotherUser);
-        QCOMPARE(QFileInfo::exists(folders.privateFolder + QStringLiteral("/clip.mp3")), !byAnotherUser);
+            ConversionOutput::reserve(folders.outputFolder + QStringLiteral("/new.mp3"));
+        QVERIFY(output);
+        QVERIFY(QFileInfo::exists(folders.privateFolder + QStringLiteral("/new.mp3")));
+        output->jobEnded(false);
+        QVERIFY(!QFileInfo::exists(folders.privateFolder + QStringLiteral("/new.mp3")));
+        QCOMPARE(outputtest::readFile(mine), QByteArray("precious"));
     }
 
 private:

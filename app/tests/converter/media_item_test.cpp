@@ -4,7 +4,13 @@
 
 #include "converter/viewmodel/media_item.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QDomDocument>
+#include <QDomElement>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -12,11 +18,13 @@
 #include <QtTest>
 
 #include "base/progress.h"
+#include "base/second_user.h"
 #include "converter/viewmodel/media_item_events.h"
 #include "converter/viewmodel/settings.h"
 #include "converter_fixtures.h"
 #include "gui/image_provider.h"
 #include "gui/list_model_with_index.h"
+#include "support/one_owner_view.h"
 
 using ViewModel::MediaItem;
 using ViewModel::Settings;
@@ -277,6 +285,82 @@ private slots:
         QVERIFY(names.at(0).endsWith(".m4a"));
         QVERIFY(names.at(1).endsWith(" (2).m4a"));
         QVERIFY(title.startsWith(names.at(1).chopped(8)));
+    }
+
+    // Output folders users set up, reached as the system reaches them: the
+    // user's own link in a team folder, a colleague's link in a folder of
+    // root's, a file system that shows every file under one owner. Each
+    // converts; the history row keeps the output's identity, and its Delete
+    // after a restart removes that file.
+    void outputFolderUsersSetUp_data() {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("the user's own link in a team folder") << "own link";
+        QTest::newRow("a colleague's link in a folder of root's") << "colleague's link";
+        QTest::newRow("a view showing every file under one owner") << "one owner";
+    }
+
+    void outputFolderUsersSetUp() {
+        QFETCH(QString, place);
+        const QString base = m_home.file(QString("places/%1").arg(++m_case));
+        qmtest::OneOwnerView view;
+        QString folder;
+        if (place == "one owner") {
+            QVERIFY(QDir().mkpath(base + "/source") && QDir().mkpath(base + "/view"));
+            const QString unavailable = view.mount(base + "/source", base + "/view");
+            if (!unavailable.isEmpty())
+                QSKIP(qPrintable(unavailable));
+            folder = base + "/view/out";
+        } else {
+            const QString user = basetest::secondUser();
+            if (user.isEmpty())
+                QSKIP("A second local user is made only when the test runs as root.");
+            const passwd* colleague = ::getpwnam(user.toLocal8Bit().constData());
+            QVERIFY(colleague);
+            if (place == "own link") {
+                // team/music/latest -> 2024, both folders writable by the team.
+                QVERIFY(QDir().mkpath(base + "/team/music/2024"));
+                for (const QString& shared : {base + "/team", base + "/team/music"}) {
+                    const QByteArray path = QFile::encodeName(shared);
+                    QCOMPARE(::chown(path.constData(), ::geteuid(), colleague->pw_gid), 0);
+                    QCOMPARE(::chmod(path.constData(), 02775), 0);
+                }
+                QVERIFY(QFile::link("2024", base + "/team/music/latest"));
+                folder = base + "/team/music/latest";
+            } else {
+                QVERIFY(QDir().mkpath(base + "/shelf") && QDir().mkpath(base + "/target"));
+                QVERIFY(QFile::link(base + "/target", base + "/shelf/music"));
+                QCOMPARE(::lchown(QFile::encodeName(base + "/shelf/music").constData(), colleague->pw_uid,
+                                  colleague->pw_gid),
+                         0);
+                folder = base + "/shelf/music";
+            }
+        }
+        m_settings->setPath(folder);
+        m_settings->formatList()->setIndex(Settings::MP3Format);
+        m_settings->qualityList()->setIndex(Settings::LowQuality);
+
+        auto item = QSharedPointer<MediaItem>::create(media("tone.mp3"), m_settings, m_thumbnails,
+                                                      QSharedPointer<Base::ObjectLessor>());
+        QVERIFY(qmtest::waitForItem(*item, [&] { return qmtest::isSettled(*item); }));
+        QCOMPARE(item->error(), MediaItem::NoError);
+        const QString output = item->outputPath();
+        QCOMPARE(qmtest::probe(output, "stream=codec_name"), QString("codec_name=mp3"));
+        // Made by this user, shown as another's.
+        if (place == "one owner")
+            QVERIFY(QFileInfo(output).ownerId() != ::geteuid());
+
+        QDomDocument document;
+        QDomElement row;
+        QVERIFY(item->save(document, row));
+        struct stat made;
+        QCOMPARE(::lstat(QFile::encodeName(output).constData(), &made), 0);
+        QCOMPARE(row.attribute("outputIdentity"),
+                 QString("%1:%2").arg(qulonglong(made.st_dev)).arg(qulonglong(made.st_ino)));
+        item.reset();
+        auto restored = QSharedPointer<MediaItem>::create(m_thumbnails, QSharedPointer<Base::ObjectLessor>());
+        QVERIFY(restored->restore(document, row));
+        restored->removeOutputFile();
+        QVERIFY(!QFileInfo::exists(output));
     }
 
     void pause_data() {

@@ -53,13 +53,18 @@ private:
     std::unique_ptr<multimediatest::MonitorRecorder> m_reader;
 };
 
+// An item restored from a history row; without `outputIdentity`, a row of a
+// version that kept none.
 inline QSharedPointer<ViewModel::MediaItem> restoredItem(const QString& outputPath, const QString& title,
-                                                         const QSharedPointer<Base::ObjectLessor>& lessor) {
+                                                         const QSharedPointer<Base::ObjectLessor>& lessor,
+                                                         const QString& outputIdentity = QString()) {
     auto item = QSharedPointer<ViewModel::MediaItem>::create(QSharedPointer<Base::Qml::ImageProvider>(), lessor);
     QDomDocument document;
     QDomElement element = document.createElement(QStringLiteral("Item"));
     element.setAttribute(QStringLiteral("title"), title);
     element.setAttribute(QStringLiteral("outputPath"), outputPath);
+    if (!outputIdentity.isEmpty())
+        element.setAttribute(QStringLiteral("outputIdentity"), outputIdentity);
     element.setAttribute(QStringLiteral("duration"), QStringLiteral("1000"));
     item->restore(document, element);
     return item;

@@ -9,8 +9,6 @@
 #include <system_error>
 #include <utility>
 
-#include <boost/filesystem/path.hpp>
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,47 +37,77 @@ void warn(const QString& message) {
     Base::Log::warning(QStringLiteral("MediaItem"), message);
 }
 
-// The folder holding `path`, reached from the root without a link another
-// user could have placed, and the file's `name` in it; not valid when the
-// folder cannot be reached so.
+// The folder holding `path` as the system reaches it, links followed, and the
+// file's `name` in it. O_PATH: a folder the user may write to but not list is
+// reached too.
 quillmark::unique_fd openFolderOf(const QString& path, QByteArray* name) {
     const QFileInfo file(path);
     *name = QFile::encodeName(file.fileName());
-    const boost::filesystem::path folderPath(QFile::encodeName(file.absolutePath()).toStdString());
+    return quillmark::unique_fd(
+        ::open(QFile::encodeName(file.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+// Removes the name `path` while it names the file of `identity`; what else
+// stands there is left and logged.
+bool removeIdentified(const QString& path, const std::string& identity) {
+    QByteArray name;
+    const quillmark::unique_fd folder = openFolderOf(path, &name);
+    struct stat info;
+    // Nothing there: nothing to say.
+    if (!folder.valid() || ::fstatat(folder.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (quillmark::media::reserved_output_id(info) != identity) {
+        warn(QStringLiteral("Another file took the place of the output %1: left alone").arg(path));
+        return false;
+    }
+    return ::unlinkat(folder.get(), name.constData(), 0) == 0;
+}
+
+// An output known by its name only (a row of a version that kept no
+// identity): what stands there is taken for it only where nobody else could
+// have put it there.
+bool removeByName(const QString& path) {
+    QByteArray name;
+    struct stat info;
+    if (const quillmark::unique_fd reached = openFolderOf(path, &name);
+        !reached.valid() || ::fstatat(reached.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
     std::error_code error;
-    quillmark::unique_fd folder = quillmark::open_trusted_folder(folderPath, error);
-    // A folder that is gone says nothing new; one refused on the way is news.
-    if (!folder.valid() && error != std::errc::no_such_file_or_directory)
-        warn(QStringLiteral("Folder of the output %1 not reached: %2")
-                 .arg(path, QString::fromStdString(error.message())));
-    return folder;
+    const quillmark::unique_fd folder =
+        quillmark::open_trusted_folder(QFile::encodeName(QFileInfo(path).absolutePath()).toStdString(), error);
+    if (folder.valid() && quillmark::is_trusted_folder(folder.get()) &&
+        ::fstatat(folder.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+        return ::unlinkat(folder.get(), name.constData(), 0) == 0;
+    warn(QStringLiteral("The output %1 of an earlier version is left: it is not a regular file in a folder "
+                        "that only this user can change")
+             .arg(path));
+    return false;
 }
 
 }  // namespace
 
-std::shared_ptr<ConversionOutput> ConversionOutput::reserve(const QString& path) {
+std::shared_ptr<ConversionOutput> ConversionOutput::reserve(const QString& path, bool* folderReached) {
     QByteArray name;
     const quillmark::unique_fd folder = openFolderOf(path, &name);
+    if (folderReached)
+        *folderReached = folder.valid();
     if (!folder.valid())
         return nullptr;
-    // Made new, never through a link planted at the name since it was chosen.
+    // Made new, never through a link planted at the name since it was chosen,
+    // and nothing there overwritten.
     const int fd = ::openat(folder.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return nullptr;
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
+    std::string identity = quillmark::media::reserved_output_id(fd);
+    if (identity.empty()) {
         ::close(fd);
         return nullptr;
     }
-    return std::shared_ptr<ConversionOutput>(new ConversionOutput(path, fd, info.st_dev, info.st_ino));
+    return std::shared_ptr<ConversionOutput>(new ConversionOutput(path, fd, std::move(identity)));
 }
 
-ConversionOutput::ConversionOutput(QString path, int fd, dev_t device, ino_t inode)
-    : m_path(std::move(path)),
-      m_fd(fd),
-      m_identity(quillmark::media::reserved_output_id(fd)),
-      m_device(device),
-      m_inode(inode) {}
+ConversionOutput::ConversionOutput(QString path, int fd, std::string identity)
+    : m_path(std::move(path)), m_fd(fd), m_identity(std::move(identity)) {}
 
 ConversionOutput::~ConversionOutput() {
     closeFile();
@@ -128,25 +156,12 @@ bool ConversionOutput::remove() {
     return removeFile();
 }
 
-bool ConversionOutput::removeEarlier(const QString& path) {
-    QByteArray name;
-    const quillmark::unique_fd folder = openFolderOf(path, &name);
-    return folder.valid() && ::unlinkat(folder.get(), name.constData(), 0) == 0;
+bool ConversionOutput::removeEarlier(const QString& path, const std::string& identity) {
+    return identity.empty() ? removeByName(path) : removeIdentified(path, identity);
 }
 
 bool ConversionOutput::removeFile() {
-    QByteArray name;
-    const quillmark::unique_fd folder = openFolderOf(m_path, &name);
-    if (!folder.valid())
-        return false;
-    struct stat info;
-    if (::fstatat(folder.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    if (info.st_dev != m_device || info.st_ino != m_inode) {
-        warn(QStringLiteral("Another file took the place of the output %1: left alone").arg(m_path));
-        return false;
-    }
-    return ::unlinkat(folder.get(), name.constData(), 0) == 0;
+    return removeIdentified(m_path, m_identity);
 }
 
 void ConversionOutput::closeFile() {
