@@ -65,75 +65,115 @@ bool lookUp(Key key, Lookup lookup, Entry& entry, std::vector<char>& buffer) {
     }
 }
 
+// The password and group databases are walked with one shared position each;
+// one lock keeps the walks apart.
+std::mutex& databaseWalk() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Calls `visit` with each entry of a database walked by `next` until it
+// returns true; false when the walk ended without that or could not be read.
+template <class Entry, class Next, class Visit>
+bool anyEntry(Next next, Visit visit) {
+    Entry entry;
+    std::vector<char> buffer(4096);
+    for (;;) {
+        Entry* found = nullptr;
+        const int result = next(&entry, buffer.data(), buffer.size(), &found);
+        if (result == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (result != 0 || found == nullptr)
+            return false;
+        if (visit(entry))
+            return true;
+    }
+}
+
 bool isOtherUserName(const char* name) {
     struct passwd entry;
     std::vector<char> buffer;
     return !lookUp(name, ::getpwnam_r, entry, buffer) || entry.pw_uid != ::geteuid();
 }
 
-// The password database is walked with one shared position.
-std::mutex& passwordWalk() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-bool hasOtherPrimaryMember(gid_t gid) {
-    std::lock_guard<std::mutex> lock(passwordWalk());
-    ::setpwent();
-    bool other = false;
-    struct passwd entry;
-    std::vector<char> buffer(4096);
-    for (;;) {
-        struct passwd* found = nullptr;
-        const int result = ::getpwent_r(&entry, buffer.data(), buffer.size(), &found);
-        if (result == ERANGE && buffer.size() < (1u << 20)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (result != 0 || found == nullptr)
-            break;
-        if (entry.pw_gid == gid && entry.pw_uid != ::geteuid()) {
-            other = true;
-            break;
-        }
-    }
-    ::endpwent();
-    return other;
-}
-
-// A group whose members are the user alone; one the system does not know is
-// taken as shared.
-bool isSharedGroup(gid_t gid) {
-    struct group entry;
+// Whether `gid` is the user's own private group: the user's primary group,
+// no other account's primary group, listing no one else, and the only group
+// entry with that number. Membership counts as the kernel sees it, by number:
+// any other group is shared.
+bool isOwnPrivateGroup(gid_t gid) {
+    struct passwd user;
     std::vector<char> buffer;
-    if (!lookUp(gid, ::getgrgid_r, entry, buffer))
-        return true;
-    for (char** member = entry.gr_mem; member && *member; ++member) {
-        if (isOtherUserName(*member))
+    if (!lookUp(::geteuid(), ::getpwuid_r, user, buffer) || user.pw_gid != gid)
+        return false;
+    std::lock_guard<std::mutex> lock(databaseWalk());
+    ::setpwent();
+    const bool otherPrimary = anyEntry<struct passwd>(::getpwent_r, [gid](const struct passwd& entry) {
+        return entry.pw_gid == gid && entry.pw_uid != ::geteuid();
+    });
+    ::endpwent();
+    if (otherPrimary)
+        return false;
+    int entries = 0;
+    ::setgrent();
+    const bool shared = anyEntry<struct group>(::getgrent_r, [gid, &entries](const struct group& entry) {
+        if (entry.gr_gid != gid)
+            return false;
+        if (++entries > 1)
             return true;
-    }
-    return hasOtherPrimaryMember(gid);
+        for (char** member = entry.gr_mem; member && *member; ++member) {
+            if (isOtherUserName(*member))
+                return true;
+        }
+        return false;
+    });
+    ::endgrent();
+    return !shared;
+}
+
+bool isSharedGroup(gid_t gid) {
+    return !isOwnPrivateGroup(gid);
 }
 
 enum class AccessList { None, Private, Shared };
 
+// The folder's access list attribute, however long; false with errno set when
+// there is none or it cannot be read.
+bool readAccessList(int folder, std::vector<unsigned char>& list) {
+    static const char name[] = "system.posix_acl_access";
+    const std::string self = "/proc/self/fd/" + std::to_string(folder);
+    // A folder open only as a place (O_PATH) has its attributes read by name.
+    const auto read = [&](void* data, std::size_t size) {
+        const ssize_t got = ::fgetxattr(folder, name, data, size);
+        return got < 0 && errno == EBADF ? ::getxattr(self.c_str(), name, data, size) : got;
+    };
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0)
+            return false;
+        list.resize(static_cast<std::size_t>(size));
+        const ssize_t got = read(list.data(), list.size());
+        if (got >= 0) {
+            list.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+    return false;
+}
+
 // The folder's access list, when it has one: shared when it lets another user
 // or a shared group write.
 AccessList accessListOf(int folder, gid_t owningGroup) {
-    static const char name[] = "system.posix_acl_access";
-    std::vector<unsigned char> list(1024);
-    ssize_t size = ::fgetxattr(folder, name, list.data(), list.size());
-    if (size < 0 && errno == EBADF) {
-        // A folder open only as a place (O_PATH) has its attributes read by name.
-        const std::string self = "/proc/self/fd/" + std::to_string(folder);
-        size = ::getxattr(self.c_str(), name, list.data(), list.size());
-    }
-    if (size < 0)
+    std::vector<unsigned char> list;
+    if (!readAccessList(folder, list))
         return errno == ENODATA || errno == ENOTSUP ? AccessList::None : AccessList::Shared;
 
     constexpr std::size_t header = 4, entrySize = 8;
-    constexpr std::uint16_t user = 0x02, groupObject = 0x04, group = 0x08, mask = 0x10, write = 0x02;
-    if (static_cast<std::size_t>(size) < header || (size - header) % entrySize != 0)
+    constexpr std::uint16_t user = 0x02, groupObject = 0x04, group = 0x08, mask = 0x10, other = 0x20, write = 0x02;
+    if (list.size() < header || (list.size() - header) % entrySize != 0)
         return AccessList::Shared;
     struct Entry {
         std::uint16_t tag, permissions;
@@ -141,7 +181,7 @@ AccessList accessListOf(int folder, gid_t owningGroup) {
     };
     std::vector<Entry> entries;
     std::uint16_t masked = 0x07;
-    for (std::size_t at = header; at < static_cast<std::size_t>(size); at += entrySize) {
+    for (std::size_t at = header; at < list.size(); at += entrySize) {
         Entry entry;
         std::memcpy(&entry.tag, &list[at], 2);
         std::memcpy(&entry.permissions, &list[at + 2], 2);
@@ -154,6 +194,8 @@ AccessList accessListOf(int folder, gid_t owningGroup) {
         entries.push_back(entry);
     }
     for (const Entry& entry : entries) {
+        if (entry.tag == other && (entry.permissions & write))
+            return AccessList::Shared;
         if (!(entry.permissions & masked & write))
             continue;
         if ((entry.tag == user && entry.id != ::geteuid()) || (entry.tag == groupObject && isSharedGroup(owningGroup)) ||
@@ -205,31 +247,65 @@ bool readLink(int folder, const std::string& name, std::string& target) {
     }
 }
 
-unique_fd walk(const boost::filesystem::path& path, bool makeMissing, std::error_code& error) {
-    error.clear();
-    const std::string text = path.string();
-    if (text.empty() || text.front() != '/') {
-        error = std::make_error_code(std::errc::invalid_argument);
-        return unique_fd();
-    }
-    unique_fd current = openRoot(error);
-    if (!current.valid())
-        return current;
-    std::deque<std::string> pending;
-    splitInto(text, pending);
+// How a walk judges what it meets.
+enum class Rule {
+    // The program's own places: every folder on the way lets no other user
+    // change the entry the walk takes in it, and the folder reached lets no
+    // other user change its own entries.
+    Whole,
+    // What the user set up, read and never written: every folder and link on
+    // the way is the user's or root's, wherever it stands.
+    UsersOwn,
+};
+
+bool isTrustedFolder(int folder, const struct stat& info);
+
+// Whether the entry `entry` of the folder `holder` (its status `holderInfo`)
+// is one no other user could have placed, replaced or renamed there.
+bool holdsSafely(int holder, const struct stat& holderInfo, const struct stat& entry) {
+    if (!isTrustedFolder(holder, holderInfo))
+        return false;
+    // In a sticky folder only an entry's owner (or the folder's) may rename it.
+    if (holderInfo.st_mode & S_ISVTX)
+        return isUserOrRoot(entry.st_uid);
+    // A link no one else may change could still be another user's, placed by root.
+    return !S_ISLNK(entry.st_mode) || isUserOrRoot(entry.st_uid);
+}
+
+bool allows(Rule rule, int holder, const struct stat& entry) {
+    if (rule == Rule::UsersOwn)
+        return isUserOrRoot(entry.st_uid);
+    struct stat holderInfo;
+    return ::fstat(holder, &holderInfo) == 0 && holdsSafely(holder, holderInfo, entry);
+}
+
+struct Walk {
+    Rule rule;
+    bool makeMissing;
     int links = 0;
+};
+
+// Goes through `pending` from `current`, entering folders and following links
+// as `walk.rule` allows; the folder reached, or an invalid one with `error` set.
+unique_fd walkFrom(unique_fd current, std::deque<std::string> pending, Walk& walk, std::error_code& error) {
     bool made = false;
     while (!pending.empty()) {
         const std::string name = pending.front();
         unique_fd next(openFolderAt(current.get(), name.c_str()));
         if (next.valid()) {
+            // ".." leads back to a folder the walk has judged on its way down.
+            struct stat entered;
+            if (name != ".." && (::fstat(next.get(), &entered) != 0 || !allows(walk.rule, current.get(), entered))) {
+                error = notPermitted();
+                return unique_fd();
+            }
             pending.pop_front();
             current = std::move(next);
             made = false;
             continue;
         }
         const int failure = errno;
-        if (failure == ENOENT && makeMissing && !made) {
+        if (failure == ENOENT && walk.makeMissing && !made) {
             // Made, or made by someone else meanwhile: either way looked at again.
             if (::mkdirat(current.get(), name.c_str(), 0700) == 0 || errno == EEXIST) {
                 made = true;
@@ -244,11 +320,11 @@ unique_fd walk(const boost::filesystem::path& path, bool makeMissing, std::error
             error = std::error_code(failure, std::generic_category());
             return unique_fd();
         }
-        if (++links > maxLinks) {
+        if (++walk.links > maxLinks) {
             error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
             return unique_fd();
         }
-        if (!isUserOrRoot(link.st_uid) || !is_trusted_folder(current.get())) {
+        if (!allows(walk.rule, current.get(), link)) {
             error = notPermitted();
             return unique_fd();
         }
@@ -266,7 +342,75 @@ unique_fd walk(const boost::filesystem::path& path, bool makeMissing, std::error
         splitInto(target, pending);
         made = false;
     }
+    // The program's own place: what it puts there stays as it left it.
+    if (walk.rule == Rule::Whole && !is_trusted_folder(current.get())) {
+        error = notPermitted();
+        return unique_fd();
+    }
     return current;
+}
+
+unique_fd walk(const boost::filesystem::path& path, Walk& walk, std::error_code& error) {
+    error.clear();
+    const std::string text = path.string();
+    if (text.empty() || text.front() != '/') {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return unique_fd();
+    }
+    unique_fd root = openRoot(error);
+    if (!root.valid())
+        return root;
+    std::deque<std::string> pending;
+    splitInto(text, pending);
+    return walkFrom(std::move(root), std::move(pending), walk, error);
+}
+
+unique_fd walk(const boost::filesystem::path& path, Rule rule, bool makeMissing, std::error_code& error) {
+    Walk state{rule, makeMissing};
+    return walk(path, state, error);
+}
+
+// The folder that holds the file at the absolute `path` once the links at its
+// name are followed as `rule` allows, and the file's own name there in `name`.
+unique_fd openHolderOf(const boost::filesystem::path& path, Rule rule, std::string& name, std::error_code& error) {
+    name = path.filename().string();
+    if (!isPlainName(name, error))
+        return unique_fd();
+    Walk state{rule, false};
+    unique_fd folder = walk(path.parent_path(), state, error);
+    while (folder.valid()) {
+        struct stat entry;
+        if (::fstatat(folder.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(entry.st_mode))
+            return folder;
+        std::string target;
+        if (++state.links > maxLinks) {
+            error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+            return unique_fd();
+        }
+        if (!allows(rule, folder.get(), entry)) {
+            error = notPermitted();
+            return unique_fd();
+        }
+        if (!readLink(folder.get(), name, target)) {
+            error = lastError();
+            return unique_fd();
+        }
+        std::deque<std::string> pending;
+        splitInto(target, pending);
+        if (pending.empty() || pending.back() == "..") {
+            error = std::make_error_code(std::errc::invalid_argument);
+            return unique_fd();
+        }
+        name = pending.back();
+        pending.pop_back();
+        if (target.front() == '/') {
+            folder = openRoot(error);
+            if (!folder.valid())
+                return folder;
+        }
+        folder = walkFrom(std::move(folder), std::move(pending), state, error);
+    }
+    return folder;
 }
 
 bool isOwnRegularFile(int fd, std::error_code& error) {
@@ -314,9 +458,10 @@ std::string unguessable_suffix() {
     return suffix;
 }
 
-bool is_trusted_folder(int folder) {
-    struct stat info;
-    if (::fstat(folder, &info) != 0 || !S_ISDIR(info.st_mode) || !isUserOrRoot(info.st_uid))
+namespace {
+
+bool isTrustedFolder(int folder, const struct stat& info) {
+    if (!S_ISDIR(info.st_mode) || !isUserOrRoot(info.st_uid))
         return false;
     // Only an entry's owner (or the folder's) may remove or rename it there.
     if (info.st_mode & S_ISVTX)
@@ -332,15 +477,46 @@ bool is_trusted_folder(int folder) {
     case AccessList::None:
         break;
     }
-    return !(info.st_mode & S_IWGRP) || !isSharedGroup(info.st_gid);
+    return !(info.st_mode & S_IWGRP) || isOwnPrivateGroup(info.st_gid);
+}
+
+}  // namespace
+
+bool is_trusted_folder(int folder) {
+    struct stat info;
+    return ::fstat(folder, &info) == 0 && isTrustedFolder(folder, info);
 }
 
 unique_fd open_trusted_folder(const boost::filesystem::path& path, std::error_code& error) {
-    return walk(path, false, error);
+    return walk(path, Rule::Whole, false, error);
 }
 
 unique_fd make_trusted_folder(const boost::filesystem::path& path, std::error_code& error) {
-    return walk(path, true, error);
+    return walk(path, Rule::Whole, true, error);
+}
+
+unique_fd open_trusted_holder(const boost::filesystem::path& path, std::string& name, std::error_code& error) {
+    return openHolderOf(path, Rule::Whole, name, error);
+}
+
+unique_fd open_users_file_for_reading(const boost::filesystem::path& path, std::error_code& error) {
+    std::string name;
+    const unique_fd folder = openHolderOf(path, Rule::UsersOwn, name, error);
+    if (!folder.valid())
+        return unique_fd();
+    unique_fd file(::openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info;
+    if (!file.valid()) {
+        error = lastError();
+        return file;
+    }
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || !isUserOrRoot(info.st_uid) ||
+        (info.st_mode & S_IWOTH) || ((info.st_mode & S_IWGRP) && !isOwnPrivateGroup(info.st_gid))) {
+        error = notPermitted();
+        return unique_fd();
+    }
+    ::fcntl(file.get(), F_SETFL, 0);
+    return file;
 }
 
 unique_fd open_own_folder(int folder, const std::string& name, std::error_code& error, bool make) {
@@ -361,7 +537,7 @@ unique_fd open_own_folder(int folder, const std::string& name, std::error_code& 
         error = lastError();
         return unique_fd();
     }
-    if (info.st_uid != ::geteuid()) {
+    if (info.st_uid != ::geteuid() || !isTrustedFolder(own.get(), info)) {
         error = notPermitted();
         return unique_fd();
     }

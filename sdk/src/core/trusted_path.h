@@ -41,19 +41,36 @@ private:
 };
 
 // Opens the folder at the absolute `path` one component at a time from "/"
-// (openat with O_NOFOLLOW|O_DIRECTORY), following a symbolic link only where no
-// other user could have placed or replaced it: the link is the user's or root's,
-// and the folder holding it is the user's or root's and writable by no other user
-// (mode, group with other members or not, access list) or is sticky.
-// Returns an invalid unique_fd and sets `error` otherwise.
+// (openat with O_NOFOLLOW|O_DIRECTORY), for a place that is the program's own:
+// judged whole, so that no other user can change what the path names. Every
+// folder on the way, and the folder reached, must be writable by no other
+// user (mode, group, access list: a group counts as the user's alone only when
+// it is the user's own private group), or be sticky, where the entry taken in
+// it must be the user's or root's; folders are entered and links followed only
+// so, and a link must be the user's or root's.
+// Returns an invalid unique_fd and sets `error` otherwise (operation_not_permitted
+// for a place another user could change).
 unique_fd open_trusted_folder(const boost::filesystem::path& path, std::error_code& error);
 
 // The same walk, with each missing folder on the way made 0700.
 unique_fd make_trusted_folder(const boost::filesystem::path& path, std::error_code& error);
 
+// The folder that holds the file at the absolute `path`, reached as
+// open_trusted_folder does, with links at the file's name followed by the same
+// rule; `name` is the file's own name in it. The user's own link to a file of
+// theirs elsewhere is so judged where it leads.
+unique_fd open_trusted_holder(const boost::filesystem::path& path, std::string& name, std::error_code& error);
+
+// Opens the file at the absolute `path` to read what the user set up there,
+// in a place others may change: every folder and link on the way is the
+// user's or root's, and so is the file, a regular one no other user may
+// write. For reading only: nothing is ever written through such a way.
+unique_fd open_users_file_for_reading(const boost::filesystem::path& path, std::error_code& error);
+
 // The program's own folder `name` in `folder`: made 0700 when missing (unless
 // `make` is false), and used only when it is a real folder (no link) that the
-// user owns. A folder someone else made first gives operation_not_permitted.
+// user owns and no other user may write. A folder someone else made first, or
+// one others may write, gives operation_not_permitted; its modes are left.
 unique_fd open_own_folder(int folder, const std::string& name, std::error_code& error, bool make = true);
 
 // The program's own folder at the absolute `path`: its parents reached (and made

@@ -3,7 +3,10 @@
 #include <endian.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include "support/second_user.h"
 #include "support/test_support.h"
 
 namespace fs = boost::filesystem;
@@ -65,9 +69,19 @@ protected:
         fs::create_directories(folder);
         fs::create_symlink(target_, folder / "link");
         EXPECT_EQ(::lchown((folder / "link").c_str(), linkOwner, static_cast<gid_t>(-1)), 0);
+        // A real folder of the same owner beside it, with one of the user's inside.
+        fs::create_directories(folder / "real" / "inner");
+        EXPECT_EQ(::chown((folder / "real").c_str(), linkOwner, static_cast<gid_t>(-1)), 0);
         EXPECT_EQ(::chown(folder.c_str(), folderOwner, folderGroup), 0);
         EXPECT_EQ(::chmod(folder.c_str(), mode), 0);
         return folder / "link";
+    }
+
+    static bool enters(const fs::path& path) {
+        std::error_code error;
+        const unique_fd folder = open_trusted_folder(path, error);
+        EXPECT_EQ(folder.valid(), !error) << path;
+        return folder.valid();
     }
 
     bool opens(const fs::path& path) const {
@@ -120,7 +134,61 @@ TEST_F(TrustedPathTest, LinksAreFollowedOnlyWhereNoOtherUserCouldHavePlacedThem)
         EXPECT_EQ(opens(link), c.followed) << c.name;
         // A path going on past the link is judged the same.
         EXPECT_EQ(opens(link / ".." / "target"), c.followed) << c.name;
+        // A real folder is entered by the same rule: another user could rename
+        // one of the user's own folders to its name as well as plant a link.
+        const fs::path real = link.parent_path() / "real";
+        EXPECT_EQ(enters(real), c.followed) << c.name << " (a real folder)";
+        EXPECT_EQ(enters(real / "inner"), c.followed) << c.name << " (past a real folder)";
     }
+}
+
+TEST_F(TrustedPathTest, AGroupIsTheUsersAloneOnlyWhenItIsTheirOwnPrivateGroup) {
+    if (!isRoot() || qmtest::second_user().empty())
+        GTEST_SKIP() << "users and groups of their own need root";
+    // A group that lists no one can still be given to a process: shared.
+    ASSERT_EQ(std::system("getent group qm-unlisted >/dev/null || groupadd --system qm-unlisted"), 0);
+    const struct group* unlisted = ::getgrnam("qm-unlisted");
+    ASSERT_NE(unlisted, nullptr);
+    const fs::path folder = base_ / "unlisted";
+    fs::create_directories(folder / "inner");
+    ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), unlisted->gr_gid), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0770), 0);
+    EXPECT_FALSE(enters(folder / "inner"));
+
+    // The user's own private group, then a second name for its number that
+    // lists the team member: the kernel knows groups by number alone.
+    ASSERT_EQ(std::system("id -u qm-first-user >/dev/null 2>&1 || useradd --system --user-group --no-create-home "
+                          "--shell /usr/sbin/nologin qm-first-user"),
+              0);
+    std::system("groupdel --force qm-first-alias >/dev/null 2>&1");
+    const struct passwd* first = ::getpwnam("qm-first-user");
+    ASSERT_NE(first, nullptr);
+    const uid_t uid = first->pw_uid;
+    const gid_t gid = first->pw_gid;
+    const fs::path own = base_ / "own";
+    fs::create_directories(own / "inner");
+    for (const fs::path& path : {own, own / "inner"})
+        ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
+    ASSERT_EQ(::chmod(own.c_str(), 02770), 0);
+    // Judged by that user, in a process of theirs.
+    const auto entersAsFirstUser = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::error_code error;
+            const bool entered = ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 &&
+                                 open_trusted_folder(own / "inner", error).valid();
+            ::_exit(entered ? 0 : 1);
+        }
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    ::chmod(base_.c_str(), 0755);
+    EXPECT_TRUE(entersAsFirstUser());
+    const std::string alias = "groupadd --non-unique --gid " + std::to_string(gid) + " qm-first-alias && gpasswd -a " +
+                              qmtest::second_user() + " qm-first-alias >/dev/null";
+    ASSERT_EQ(std::system(alias.c_str()), 0);
+    EXPECT_FALSE(entersAsFirstUser());
+    EXPECT_EQ(std::system("groupdel --force qm-first-alias"), 0);
 }
 
 TEST_F(TrustedPathTest, AccessListsDecideWhoMayWriteTheFolder) {
@@ -128,6 +196,14 @@ TEST_F(TrustedPathTest, AccessListsDecideWhoMayWriteTheFolder) {
         GTEST_SKIP() << "owners other than the test's own need root";
     const uid_t me = ::geteuid();
     const std::uint32_t rwx = 7, rx = 5, none = 0xffffffff;  // no id for the unnamed entries
+    // 200 named users (past 1 KiB of attributes), the last with `last`'s rights.
+    const auto longList = [&](std::uint32_t last) {
+        std::vector<std::vector<std::uint32_t>> entries{{UserObject, rwx, none}};
+        for (std::uint32_t id = 20000; id < 20200; ++id)
+            entries.push_back({User, id == 20199 ? last : rx, id});
+        entries.insert(entries.end(), {{GroupObject, rx, none}, {Mask, rwx, none}, {Other, rx, none}});
+        return entries;
+    };
     struct Case {
         const char* name;
         std::vector<std::vector<std::uint32_t>> entries;
@@ -146,6 +222,8 @@ TEST_F(TrustedPathTest, AccessListsDecideWhoMayWriteTheFolder) {
         {"only the user named",
          {{UserObject, rwx, none}, {User, rwx, me}, {GroupObject, rx, none}, {Mask, rwx, none}, {Other, rx, none}},
          true},
+        {"a long list that lets no one else write", longList(rx), true},
+        {"a long list whose last entry lets another user write", longList(rwx), false},
     };
     for (const Case& c : cases) {
         const fs::path link = linkedFolder(std::to_string(&c - cases), 0700, me, ::getegid(), me);
