@@ -34,10 +34,10 @@ using quillmark::media::media_file;
 using quillmark::media::video_to_audio;
 
 constexpr qint64 progressEnd = 100000;
+constexpr int thumbnailWidth = 160;
 // The device and inode of the output the item made, in the history: a restored
 // row removes only that file.
-const QString outputIdentityKey = QStringLiteral("outputIdentity");
-constexpr int thumbnailWidth = 160;
+constexpr QLatin1String outputIdentityKey("outputIdentity");
 
 // Serialises the creation of empty output files across items.
 QMutex& reservationMutex() {
