@@ -130,18 +130,24 @@ void CrashDump::init(const QString& databaseFolder, const QString& serverUrl,
         databaseOpened = true;
         // Made the user's alone: reports hold the program's memory map and stack.
         // A folder of that name that is not the user's own is not used.
-        database() = crashpad::CrashReportDatabase::Initialize(std::filesystem::u8path(utf8(databaseFolder)));
+        if (!databaseFolder.isEmpty())
+            database() = crashpad::CrashReportDatabase::Initialize(std::filesystem::u8path(utf8(databaseFolder)));
         bool enabled = false;
         if (!database() || !database()->GetSettings()) {
             Log::warning(QLatin1String(logSource),
-                         QStringLiteral("No crash reports: the database folder is not the user's own at ") +
-                             databaseFolder);
+                         databaseFolder.isEmpty()
+                             ? QStringLiteral("No crash reports: the program has no data folder of its own")
+                             : QStringLiteral("No crash reports: the database folder is not the user's own at ") +
+                                   databaseFolder);
         } else if (!database()->GetSettings()->GetUploadsEnabled(&enabled) || !enabled) {
             // Written only when it changes: a replaced file waits for the disk.
             database()->GetSettings()->SetUploadsEnabled(true);
         }
     }
 
+    // Without a database of the program's own the handler would have nowhere to write.
+    if (!database())
+        return;
     const QString folder = handlerFolder();
     Log::info(QLatin1String(logSource), QStringLiteral("Starting handler at ") + folder);
 

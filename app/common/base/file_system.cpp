@@ -11,15 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QRegularExpression>
-#include <QSet>
 #include <QUrl>
 #include <QUuid>
 
 #include "base/linux/linux_file_system.h"
-#include "base/log.h"
+#include "base/refused_places.h"
 #include "core/trusted_path.h"
 
 namespace Base {
@@ -79,25 +76,6 @@ bool copyLink(const QFileInfo& source, const QString& target) {
     if (linkTarget.startsWith(folder) && linkTarget.indexOf(QLatin1Char('/'), folder.size()) < 0)
         linkTarget.remove(0, folder.size());
     return QFile::link(linkTarget, target);
-}
-
-// The folders are asked for at every use: each is noted once, at the first
-// meeting after the log has started, so that the note reaches the log's file.
-void noteOnce(const QString& path, const QString& note, bool refused) {
-    if (!Log::instance())
-        return;
-    static QMutex mutex;
-    static QSet<QString> noted;
-    {
-        QMutexLocker lock(&mutex);
-        if (noted.contains(path))
-            return;
-        noted.insert(path);
-    }
-    if (refused)
-        Log::warning(QStringLiteral("FileSystem"), note.arg(path));
-    else
-        Log::info(QStringLiteral("FileSystem"), note.arg(path));
 }
 
 }  // namespace
@@ -209,15 +187,16 @@ QString FileSystem::location(QStandardPaths::StandardLocation location, bool isW
                              location == QStandardPaths::AppLocalDataLocation ||
                              location == QStandardPaths::AppConfigLocation || location == QStandardPaths::CacheLocation;
     std::error_code error;
-    const bool made =
-        quillmark::make_trusted_folder(QFile::encodeName(ownStandard ? QFileInfo(standard).path() : standard).toStdString(),
-                                       error)
-            .valid() &&
-        (!ownStandard || makePrivateFolder(standard)) && makePrivateFolder(path);
+    const QString above = ownStandard ? QFileInfo(standard).path() : standard;
+    if (!quillmark::make_trusted_folder(QFile::encodeName(above).toStdString(), error).valid()) {
+        RefusedPlaces::tell(path, RefusedPlaces::reasonOf(error));
+        return QString();
+    }
+    const bool made = (!ownStandard || makeOwnFolder(standard)) && makeOwnFolder(path);
     return made ? path : QString();
 }
 
-bool FileSystem::makePrivateFolder(const QString& path) {
+bool FileSystem::makeOwnFolder(const QString& path) {
     const QFileInfo info(QDir::cleanPath(path));
     const QByteArray name = QFile::encodeName(info.fileName());
     if (!info.isAbsolute() || name.isEmpty())
@@ -225,37 +204,14 @@ bool FileSystem::makePrivateFolder(const QString& path) {
     std::error_code error;
     const quillmark::unique_fd parent =
         quillmark::open_trusted_folder(QFile::encodeName(info.path()).toStdString(), error);
-    if (!parent.valid()) {
-        if (error == std::errc::operation_not_permitted)
-            noteOnce(path, QStringLiteral("%1 is not made: the way to it passes a link another user could have placed"),
-                     true);
+    // Made only when missing: a folder found there keeps the modes it has.
+    if (parent.valid())
+        ::mkdirat(parent.get(), name.constData(), 0700);
+    // The folder, or the user's link in its place, judged whole where it leads.
+    if (!parent.valid() || !quillmark::open_trusted_folder(QFile::encodeName(info.filePath()).toStdString(), error).valid()) {
+        RefusedPlaces::tell(path, RefusedPlaces::reasonOf(error));
         return false;
     }
-    ::mkdirat(parent.get(), name.constData(), 0700);
-    const int fd = ::openat(parent.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        // A link in the folder's place is the user's own choice (a folder shared
-        // with a group, say): narrowing its target would shut the others out.
-        // One that another user could have placed is not followed.
-        struct stat link;
-        if (::fstatat(parent.get(), name.constData(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode))
-            return false;
-        const bool linkedFolder =
-            quillmark::open_trusted_folder(QFile::encodeName(info.filePath()).toStdString(), error).valid();
-        if (linkedFolder)
-            noteOnce(path, QStringLiteral("%1 is a link to a folder; its modes are left as they are"), false);
-        else if (error == std::errc::operation_not_permitted)
-            noteOnce(path, QStringLiteral("%1 is a link that another user could have placed; not used"), true);
-        return linkedFolder;
-    }
-    const quillmark::unique_fd folder(fd);
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || status.st_uid != ::geteuid()) {
-        noteOnce(path, QStringLiteral("%1 is another user's folder; not used"), true);
-        return false;
-    }
-    if ((status.st_mode & 077) != 0)
-        ::fchmod(fd, 0700);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "base/refused_places.h"
 #include "core/trusted_path.h"
 
 namespace Base {
@@ -94,7 +95,10 @@ QString InstanceLock::channelFolder() {
     const QByteArray own = QFile::encodeName(cache) + "/single-instance";
     // An existing one counts only if it passes the check.
     std::error_code error;
-    quillmark::open_own_folder(own.toStdString(), error);
+    if (!quillmark::open_own_folder(own.toStdString(), error).valid()) {
+        RefusedPlaces::tell(QFile::decodeName(own), RefusedPlaces::reasonOf(error));
+        return QString();
+    }
     return isPrivateFolder(own) ? QFile::decodeName(own) : QString();
 }
 

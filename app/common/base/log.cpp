@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "base/file_system.h"
+#include "base/refused_places.h"
 #include "core/log2.h"
 
 namespace Base {
@@ -56,6 +57,7 @@ void Log::initialize(QStringList&& items) {
         quillmark::Log2::init(folder.toStdString(), logName, static_cast<severity_level>(DebugLevel));
     });
     holder().reset(new Log);
+    RefusedPlaces::writeToLog();
 }
 
 void Log::shutdown() {

@@ -12,6 +12,7 @@
 #include "base/dispatch.h"
 #include "base/file_system.h"
 #include "core/hash_output_stream.h"
+#include "base/refused_places.h"
 #include "core/trusted_path.h"
 #include "http/file_stream_lazy.h"
 #include "http/http_downloader_multi.h"
@@ -59,7 +60,8 @@ void Manager::download(bool automatic) {
     std::error_code error;
     if (directory.isEmpty() ||
         !quillmark::open_own_folder(QFile::encodeName(directory).toStdString(), error).valid()) {
-        fail(FileSystemError, QStringLiteral("can't create directory"));
+        fail(FileSystemError, QStringLiteral("can't create directory ") + directory + QStringLiteral(": ") +
+                                  Base::RefusedPlaces::reasonOf(error));
         return;
     }
     m_patchFile = Base::FileSystem::generateUniqueFilePath(directory);

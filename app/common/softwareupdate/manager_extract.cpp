@@ -9,6 +9,7 @@
 #include "base/dispatch.h"
 #include "base/file_system.h"
 #include "base/shell.h"
+#include "base/refused_places.h"
 #include "core/trusted_path.h"
 #include "lzmacxx/lzmacxx.h"
 #include "minizipcxx/minizipcxx.h"
@@ -54,7 +55,8 @@ void Manager::decompress(bool automatic) {
     std::error_code error;
     if (directory.isEmpty() ||
         !quillmark::open_own_folder(QFile::encodeName(directory).toStdString(), error).valid()) {
-        fail(FileSystemError, QStringLiteral("can't create output directory"));
+        fail(FileSystemError, QStringLiteral("can't create output directory ") + directory + QStringLiteral(": ") +
+                                  Base::RefusedPlaces::reasonOf(error));
         return;
     }
 

@@ -15,6 +15,7 @@
 #include <QTextStream>
 
 #include "base/file_system.h"
+#include "base/refused_places.h"
 #include "converter/viewmodel/media_item.h"
 #include "core/trusted_path.h"
 
@@ -93,8 +94,12 @@ bool ConversionHistory::write(const Document& document) {
         std::error_code error;
         quillmark::replace_own_file(native(QFileInfo(document.path).absoluteFilePath()), document.content.toStdString(),
                                     0600, error);
-        if (error)
+        if (error) {
+            if (error == std::errc::operation_not_permitted)
+                Base::RefusedPlaces::tell(QFileInfo(document.path).absolutePath(), Base::RefusedPlaces::reasonOf(error) +
+                                                                                     QStringLiteral("; no history"));
             return false;
+        }
         // Stored once: a settings write waits for the disk as well.
         QSettings settings;
         if (settings.value(pathKey).toString() != document.path)

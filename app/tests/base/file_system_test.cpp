@@ -264,51 +264,52 @@ private slots:
     }
 
     // The program's own data folders (its logs, history and crash reports)
-    // are the user's alone, made so or narrowed when found wider; the shared
-    // folders above them are left as they are.
-    void ownFoldersArePrivate_data() {
-        QTest::addColumn<bool>("existing");
-        QTest::newRow("made") << false;
-        QTest::newRow("found open to all") << true;
+    // are made the user's alone; a folder found there keeps its modes, and is
+    // used only when no other user may write it.
+    void ownFolders_data() {
+        QTest::addColumn<int>("found");  // the modes of the folders found, 0 for none
+        QTest::addColumn<bool>("used");
+        QTest::newRow("made") << 0 << true;
+        QTest::newRow("found readable by all") << 0755 << true;
+        QTest::newRow("found writable by all") << 0777 << false;
     }
 
-    void ownFoldersArePrivate() {
-        QFETCH(bool, existing);
+    void ownFolders() {
+        QFETCH(int, found);
+        QFETCH(bool, used);
         QTemporaryDir dir;
         const QString own = dir.filePath("example.org/Audrel");
-        if (existing) {
+        if (found) {
             QVERIFY(QDir().mkpath(own + "/Audrel"));
             for (const QString& folder : {own, own + "/Audrel"})
-                QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755)));
+                QVERIFY(::chmod(QFile::encodeName(folder).constData(), found) == 0);
         }
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755)));
         const QByteArray saved = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
         const QString data = FileSystem::location(QStandardPaths::AppDataLocation, true, true);
-        const QString generic = FileSystem::location(QStandardPaths::GenericDataLocation, true, true);
         qputenv("XDG_DATA_HOME", saved);
-        QCOMPARE(data, own + "/Audrel");
-        QCOMPARE(generic, dir.filePath("Audrel"));
-        QCOMPARE(basetest::modeOf(own), 0700);
-        QCOMPARE(basetest::modeOf(data), 0700);
-        QCOMPARE(basetest::modeOf(generic), 0700);
+        QCOMPARE(data, used ? own + "/Audrel" : QString());
+        QCOMPARE(basetest::modeOf(own), found ? found : 0700);
+        QCOMPARE(basetest::modeOf(own + "/Audrel"), found ? found : 0700);
         QCOMPARE(basetest::modeOf(dir.path()), 0755);
     }
 
-    // A link the user put in place of one of those folders, to a team folder
-    // that the team's group shares, leaves that folder open to the group; the
-    // link is noted in the log once, however often the folder is asked for.
-    void linkedOwnFolderKeepsItsModes_data() {
+    // A link the user put in place of one of those folders is followed where
+    // it leads, and judged there: a team folder that the team's group may
+    // write is not the program's own; it is left as it is and told once in
+    // the log, however often the folder is asked for.
+    void linkedOwnFolder_data() {
         QTest::addColumn<QString>("linked");
-        // The real folder of the program's own above the link, still narrowed.
-        QTest::addColumn<QString>("ownAbove");
-        QTest::newRow("data folder") << "example.org/Audrel/Audrel" << "example.org/Audrel";
-        QTest::newRow("application folder") << "example.org/Audrel" << "";
+        QTest::addColumn<bool>("team");
+        QTest::newRow("data folder to a team folder") << "example.org/Audrel/Audrel" << true;
+        QTest::newRow("application folder to a team folder") << "example.org/Audrel" << true;
+        QTest::newRow("data folder to the user's own folder") << "example.org/Audrel/Audrel" << false;
     }
 
-    void linkedOwnFolderKeepsItsModes() {
+    void linkedOwnFolder() {
         QFETCH(QString, linked);
-        QFETCH(QString, ownAbove);
+        QFETCH(bool, team);
         const QString user = basetest::secondUser();
         if (user.isEmpty())
             QSKIP("A second local user is made only when the test runs as root.");
@@ -316,14 +317,15 @@ private slots:
         QVERIFY(member);
         QVERIFY(startLog());
 
-        QTemporaryDir team;
-        const QByteArray teamName = QFile::encodeName(team.path());
-        QVERIFY(::chown(teamName.constData(), ::geteuid(), member->pw_gid) == 0);
-        QVERIFY(::chmod(teamName.constData(), 02775) == 0);
+        QTemporaryDir target;
+        const QByteArray targetName = QFile::encodeName(target.path());
+        const int mode = team ? 02775 : 0755;
+        QVERIFY(::chown(targetName.constData(), ::geteuid(), team ? member->pw_gid : ::getegid()) == 0);
+        QVERIFY(::chmod(targetName.constData(), mode) == 0);
         QTemporaryDir home;
         const QString link = home.filePath(linked);
         QVERIFY(QDir().mkpath(QFileInfo(link).path()));
-        QVERIFY(QFile::link(team.path(), link));
+        QVERIFY(QFile::link(target.path(), link));
 
         const QByteArray saved = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
@@ -332,14 +334,11 @@ private slots:
             found << FileSystem::location(QStandardPaths::AppDataLocation, true, true);
         qputenv("XDG_DATA_HOME", saved);
 
-        const QString data = home.filePath("example.org/Audrel/Audrel");
+        const QString data = team ? QString() : home.filePath("example.org/Audrel/Audrel");
         QCOMPARE(found, QStringList({data, data, data}));
-        QVERIFY(QFileInfo(data).isDir());
-        QCOMPARE(basetest::modeOf(team.path()), 02775);
+        QCOMPARE(basetest::modeOf(target.path()), mode);
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(QProcess::execute("runuser", {"-u", user, "--", "touch", team.filePath("from the team")}), 0);
-        if (!ownAbove.isEmpty())
-            QCOMPARE(basetest::modeOf(home.filePath(ownAbove)), 0700);
+        QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 
         const QString marker = QStringLiteral("linked folder checked: ") + link;
         Base::Log::error(marker);
@@ -349,12 +348,12 @@ private slots:
                 const QStringList lines = basetest::logFileLines(Base::Log::logFile());
                 notes.clear();
                 for (const QString& line : lines)
-                    if (line.contains(link) && !line.endsWith(marker))
+                    if (line.contains(home.path()) && line.contains("is not used") && !line.endsWith(marker))
                         notes << line;
                 return lines.filter(marker).size() == 1;
             },
             60000));
-        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.size(), team ? 1 : 0);
     }
 
     // In a team's folder another member may get there first: their folder at

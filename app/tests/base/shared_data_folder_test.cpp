@@ -1,9 +1,12 @@
-// A data folder the user linked into a team's folder, where another member of
-// the team got there first: nothing they placed is followed or used, and the
-// program's own files are where they belong.
+// The program's own places (data, logs, crash reports, settings) where the
+// user shares folders with a team: a place another member could change, by a
+// link or by renaming a real folder into it, is not used, nothing in it is
+// written or narrowed, and the program says so; what the user set up for
+// themselves keeps working.
 
 #include <pwd.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +19,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "base/crash_dump.h"
 #include "base/file_system.h"
@@ -33,6 +39,7 @@ namespace {
 
 constexpr int generous = 60000;
 const char* const startMode = "--start";
+const char* const settingsMode = "--settings";
 const QByteArray kept = "the user's thesis\n";
 
 // What a start does with the data folder: both logs, then the crash reports;
@@ -47,6 +54,22 @@ int startThenCrash() {
     quillmark::dt_log_error.stream->flush();
     Base::Log::shutdown();
     ::abort();
+}
+
+// What a start does with the settings, then a save: prints whether they are
+// kept in their place and what was read; QM_DURING runs between the two.
+int startThenSave() {
+    const bool kept = Base::SettingsFile::secure();
+    const QByteArray during = qgetenv("QM_DURING");
+    if (!during.isEmpty() && std::system(during.constData()) != 0)
+        return 2;
+    QSettings settings;
+    const QString read = settings.value("Terms/accepted").toString();
+    settings.setValue("Crash/ServerUrl", "https://crash.example/");
+    settings.sync();
+    std::printf("kept=%d read=%s saved=%s\n", kept, qPrintable(read),
+                qPrintable(QSettings().value("Crash/ServerUrl").toString()));
+    return 0;
 }
 
 // Runs `script` with its arguments as `user`.
@@ -96,6 +119,56 @@ private:
         return folder;
     }
 
+    // What a start shows on standard error, having crashed as it does.
+    QString startAndCrash(const QString& dataHome, const QString& handler) {
+        QProcess start;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", dataHome);
+        environment.insert("TZ", "UTC");
+        environment.insert("CRASHPAD_PATH", handler);
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("handle_abort=0:detect_leaks=0"));
+        start.setProcessEnvironment(environment);
+        start.start(QCoreApplication::applicationFilePath(), {startMode});
+        if (!start.waitForFinished(generous) || start.exitStatus() != QProcess::CrashExit)
+            return QStringLiteral("no crash");
+        return QString::fromLocal8Bit(start.readAllStandardError());
+    }
+
+    // A handler that starts and ends.
+    QString handlerFolder() {
+        const QString handler = m_home.filePath("handler");
+        QFile script(handler + "/crashpad_handler");
+        if (!QDir().mkpath(handler) || !script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\nexit 0\n") <= 0)
+            return QString();
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return handler;
+    }
+
+    // The settings start of a child process with `environment` added: its line
+    // "kept=… read=… saved=…".
+    QString settingsStart(const QString& configHome, const QString& during = QString(), const QString& asUser = QString()) {
+        QProcess start;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", configHome);
+        environment.insert("XDG_RUNTIME_DIR", m_home.filePath("no runtime folder"));
+        environment.insert("QM_DURING", during);
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        start.setProcessEnvironment(environment);
+        start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (asUser.isEmpty())
+            start.start(QCoreApplication::applicationFilePath(), {settingsMode});
+        else
+            start.start("runuser", {"-u", asUser, "--", QCoreApplication::applicationFilePath(), settingsMode});
+        if (!start.waitForFinished(generous) || start.exitStatus() != QProcess::NormalExit || start.exitCode() != 0)
+            return QStringLiteral("failed");
+        return QString::fromLocal8Bit(start.readAllStandardOutput()).trimmed();
+    }
+
+    QStringList entriesOf(const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
+
 private slots:
     void initTestCase() {
         m_user = basetest::secondUser();
@@ -112,83 +185,176 @@ private slots:
         QVERIFY(thesis.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
 
-    // The team member made the crash folder first, with its settings a link to
-    // the user's thesis, and put links at the names of the next minute's logs.
+    // The data folder linked into the team's folder, where the member made the
+    // crash folder first (its settings a link to the user's thesis), put links
+    // at the names of the next minute's logs, or renamed one of the user's team
+    // folders to the crash folder's or the data folder's name: the program
+    // keeps no log, history or crash reports there, writes and narrows
+    // nothing, and says so.
+    void startInALinkedDataFolder_data() {
+        QTest::addColumn<QString>("swapped");  // the name `project` takes, or none
+        QTest::newRow("their crash folder and links") << QString();
+        QTest::newRow("the user's team folder at the crash folder's name") << "crashdb";
+        QTest::newRow("the user's team folder at the data folder's name") << "shared";
+    }
+
     void startInALinkedDataFolder() {
-        QVERIFY(!teamFolder(QStringLiteral("data")).isEmpty());
-        const QString shared = teamFolder(QStringLiteral("data/shared"));
-        QVERIFY(!shared.isEmpty());
-        const QString dataHome = m_home.filePath("data");
+        QFETCH(QString, swapped);
+        const QString data = QTest::currentDataTag();
+        const QString team = teamFolder(QString::number(qHash(data)));
+        QVERIFY(!team.isEmpty());
+        const QString shared = teamFolder(team.mid(m_team.path().size() + 1) + "/shared");
+        const QString project = teamFolder(team.mid(m_team.path().size() + 1) + "/project");
+        QVERIFY(!shared.isEmpty() && !project.isEmpty());
+        const QByteArray teamSettings = "project settings v3, shared with the team\n";
+        QFile projectSettings(project + "/settings");
+        QVERIFY(projectSettings.open(QIODevice::WriteOnly) && projectSettings.write(teamSettings) > 0);
+        projectSettings.close();
+        const QString dataHome = m_home.filePath(QString::number(qHash(data)) + "/data");
         QVERIFY(QDir().mkpath(dataHome + "/example.org/Audrel"));
         QVERIFY(QFile::link(shared, dataHome + "/example.org/Audrel/Audrel"));
 
-        // The crash folder is the data folder's sibling.
-        const QString theirCrashFolder = m_team.filePath("data/crashdb");
-        QVERIFY(runAs(m_user, "mkdir -p \"$1/pending\" && ln -s \"$2\" \"$1/settings\"", {theirCrashFolder, m_thesis}));
-        QVERIFY(runAs(m_user, "cd \"$1\" && victim=\"$2\" && shift 2 && for name; do ln -s \"$victim\" \"$name\"; done",
-                      QStringList{shared, m_thesis} + nextLogNames()));
-
-        // A handler that starts and ends: the crash report is the program's own.
-        const QString handler = m_home.filePath("handler");
-        QVERIFY(QDir().mkpath(handler));
-        QFile script(handler + "/crashpad_handler");
-        QVERIFY(script.open(QIODevice::WriteOnly) && script.write("#!/bin/sh\nexit 0\n") > 0);
-        script.close();
-        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-
-        QProcess start;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_DATA_HOME", dataHome);
-        environment.insert("TZ", "UTC");
-        environment.insert("CRASHPAD_PATH", handler);
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("handle_abort=0:detect_leaks=0"));
-        start.setProcessEnvironment(environment);
-        start.setProcessChannelMode(QProcess::ForwardedChannels);
-        start.start(QCoreApplication::applicationFilePath(), {startMode});
-        QVERIFY(start.waitForFinished(generous));
-        QCOMPARE(start.exitStatus(), QProcess::CrashExit);
-
-        // Nothing was written through their links, and nothing landed in their folder.
-        QCOMPARE(readFile(m_thesis), kept);
-        QVERIFY(QFileInfo(theirCrashFolder + "/settings").isSymLink());
-        QCOMPARE(QDir(theirCrashFolder + "/pending").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList());
-        // Both logs are files of the user's own beside the links, holding the start.
-        QStringList own;
-        for (const QFileInfo& entry : QDir(shared).entryInfoList(QDir::Files | QDir::System | QDir::Hidden)) {
-            if (entry.isSymLink())
-                continue;
-            QCOMPARE(entry.ownerId(), ::geteuid());
-            own << entry.fileName();
-            QVERIFY2(readFile(entry.filePath()).contains("started"), qPrintable(entry.fileName()));
-            if (entry.fileName().startsWith("app_"))
-                QVERIFY(readFile(entry.filePath()).contains("No crash reports: the database folder is not the user's own"));
+        const QString theirCrashFolder = team + "/crashdb";
+        if (swapped.isEmpty()) {
+            QVERIFY(runAs(m_user, "mkdir -p \"$1/pending\" && ln -s \"$2\" \"$1/settings\"", {theirCrashFolder, m_thesis}));
+            QVERIFY(runAs(m_user, "cd \"$1\" && victim=\"$2\" && shift 2 && for name; do ln -s \"$victim\" \"$name\"; done",
+                          QStringList{shared, m_thesis} + nextLogNames()));
+        } else {
+            QVERIFY(runAs(m_user, "cd \"$1\" && { [ ! -e \"$2\" ] || mv \"$2\" \"$2.aside\"; } && mv project \"$2\"",
+                          {team, swapped}));
         }
-        QCOMPARE(own.size(), 2);
-        QCOMPARE(own.filter(QRegularExpression("^app_.*\\.log$")).size(), 1);
-        QCOMPARE(own.filter(QRegularExpression("^quillmark_.*\\.log$")).size(), 1);
+        const QString theProject = swapped.isEmpty() ? project : team + "/" + swapped;
+        const QStringList before = entriesOf(theProject);
+
+        const QString said = startAndCrash(dataHome, handlerFolder());
+        QVERIFY2(said.contains(" is not used: another user could"), qPrintable(said));
+
+        QCOMPARE(readFile(m_thesis), kept);
+        if (swapped.isEmpty()) {
+            QVERIFY(QFileInfo(theirCrashFolder + "/settings").isSymLink());
+            QCOMPARE(entriesOf(theirCrashFolder + "/pending"), QStringList());
+        }
+        // The user's team folder: as the team left it.
+        QCOMPARE(entriesOf(theProject), before);
+        QCOMPARE(readFile(theProject + "/settings"), teamSettings);
+        QCOMPARE(QFileInfo(theProject).permissions(), QFileInfo(team).permissions());
+        QCOMPARE(::geteuid() == 0 ? QFileInfo(theProject).groupId() : 0u, QFileInfo(team).groupId());
+        // No log of the user's in the shared folder: only what the member put there.
+        if (swapped != "shared")
+            for (const QFileInfo& entry : QDir(shared).entryInfoList(QDir::Files | QDir::System | QDir::Hidden))
+                QVERIFY2(entry.isSymLink(), qPrintable(entry.fileName()));
     }
 
-    // The settings' folder linked to the team's: a link the team member put at
-    // the settings' name is replaced by the user's own empty settings.
-    void settingsInALinkedFolder() {
-        const QString shared = teamFolder(QStringLiteral("config"));
-        QVERIFY(!shared.isEmpty());
-        const QString configHome = m_home.filePath("config");
-        QVERIFY(QDir().mkpath(configHome));
-        QVERIFY(QFile::link(shared, configHome + "/example.org"));
-        QVERIFY(runAs(m_user, "ln -s \"$1\" \"$2/Audrel.conf\"", {m_thesis, shared}));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+    // The settings where the user shares folders with a team, each set up as a
+    // user would; the member may act before the start or while the program
+    // runs (QM_DURING). Nothing of the user's is written through, emptied or
+    // removed, and what the user set up for themselves is read.
+    void settingsPlaces_data() {
+        QTest::addColumn<QString>("setUp");     // as the user: $1 home, $2 team, $3 thesis
+        QTest::addColumn<QString>("plant");     // as the member, before the start
+        QTest::addColumn<QString>("during");    // as the member, while the program runs
+        QTest::addColumn<QString>("expected");  // the child's line
+        QTest::addColumn<QString>("keptLink");  // a link that must stay, relative to $2 (team)
+        const QString team = "mkdir -p \"$2/dot\" && chgrp qm-second-user \"$2/dot\" && chmod 2775 \"$2/dot\" && ";
+        QTest::newRow("their link planted while running, the settings folder linked into the team")
+            << team + "ln -s \"$2/dot\" \"$1/config/example.org\"" << QString()
+            << "ln -s \"$3\" \"$2/dot/Audrel.conf\"" << "kept=0 read= saved=https://crash.example/" << "dot/Audrel.conf";
+        QTest::newRow("their folder at the settings folder's name, the configuration linked into the team")
+            << team + "rmdir \"$1/config\" && ln -s \"$2/dot\" \"$1/config\""
+            << "mkdir -m 0777 \"$2/dot/example.org\" && ln -s \"$3\" \"$2/dot/example.org/Audrel.conf\"" << QString()
+            << "kept=0 read= saved=https://crash.example/" << "dot/example.org/Audrel.conf";
+        QTest::newRow("the user's own link in a team's dotfiles folder")
+            << team + "rmdir \"$1/config\" && ln -s \"$2/dot\" \"$1/config\" && mkdir \"$2/dot/example.org\" && "
+                      "printf '[Terms]\\naccepted=true\\n' > \"$1/private.conf\" && chmod 600 \"$1/private.conf\" && "
+                      "ln -s \"$1/private.conf\" \"$2/dot/example.org/Audrel.conf\""
+            << QString() << QString() << "kept=0 read=true saved=https://crash.example/"
+            << "dot/example.org/Audrel.conf";
+        QTest::newRow("the user's own link in their own folder")
+            << "mkdir \"$1/config/example.org\" && printf '[Terms]\\naccepted=true\\n' > \"$1/private.conf\" && "
+               "ln -s \"$1/private.conf\" \"$1/config/example.org/Audrel.conf\""
+            << QString() << QString() << "kept=1 read=true saved=https://crash.example/" << QString();
+    }
 
-        QVERIFY(Base::SettingsFile::secure());
-        QSettings settings;
-        settings.setValue("Crash/ServerUrl", "https://crash.example/");
-        settings.sync();
-        QCOMPARE(settings.status(), QSettings::NoError);
+    void settingsPlaces() {
+        QFETCH(QString, setUp);
+        QFETCH(QString, plant);
+        QFETCH(QString, during);
+        QFETCH(QString, expected);
+        QFETCH(QString, keptLink);
+        const QString home = m_home.filePath("settings-" + QString::number(qHash(QString(QTest::currentDataTag()))));
+        const QString team = m_team.filePath("settings-" + QString::number(qHash(QString(QTest::currentDataTag()))));
+        QVERIFY(QDir().mkpath(home + "/config") && QDir().mkpath(team));
+        const QStringList places{home, team, m_thesis};
+        QVERIFY(QProcess::execute("sh", QStringList{"-c", setUp, "sh"} + places) == 0);
+        if (!plant.isEmpty())
+            QVERIFY(runAs(m_user, plant, places));
+        const QString duringCommand =
+            during.isEmpty() ? QString()
+                             : QStringLiteral("runuser -u %1 -- sh -c '%2' sh '%3' '%4' '%5'")
+                                   .arg(m_user, QString(during).replace("'", "'\\''"), home, team, m_thesis);
+        // A link there before the start points where it did; one planted meanwhile, to the thesis.
+        const QFileInfo linkBefore(team + "/" + keptLink);
+        const QString linkTarget = keptLink.isEmpty()       ? QString()
+                                   : linkBefore.isSymLink() ? linkBefore.symLinkTarget()
+                                                            : m_thesis;
+        const QByteArray privateSettings = readFile(home + "/private.conf");
+
+        QCOMPARE(settingsStart(home + "/config", duringCommand), expected);
+
         QCOMPARE(readFile(m_thesis), kept);
-        QVERIFY(!QFileInfo(shared + "/Audrel.conf").isSymLink());
-        QCOMPARE(QFileInfo(shared + "/Audrel.conf").ownerId(), ::geteuid());
-        QVERIFY(readFile(shared + "/Audrel.conf").contains("crash.example"));
+        if (!keptLink.isEmpty()) {
+            QVERIFY(QFileInfo(team + "/" + keptLink).isSymLink());
+            QCOMPARE(QFileInfo(team + "/" + keptLink).symLinkTarget(), linkTarget);
+        }
+        // What the user set up is read, written only where it is the program's own.
+        if (expected.startsWith("kept=0"))
+            QCOMPARE(readFile(home + "/private.conf"), privateSettings);
+        else
+            QVERIFY(readFile(home + "/private.conf").contains("crash.example"));
+    }
+
+    // One run through sudo left the settings file root's, in the user's own
+    // folder: it is read as the user's, and the next save makes it theirs.
+    void rootsSettingsFile() {
+        QVERIFY(QProcess::execute("sh", {"-c", "id -u qm-first-user >/dev/null 2>&1 || useradd --system --user-group "
+                                               "--no-create-home --shell /usr/sbin/nologin qm-first-user"}) == 0);
+        QTemporaryDir home;
+        const QString config = home.filePath("config");
+        QVERIFY(QDir().mkpath(config + "/example.org"));
+        QFile file(config + "/example.org/Audrel.conf");
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("[Terms]\naccepted=true\n") > 0);
+        file.close();
+        QVERIFY(::chmod(QFile::encodeName(file.fileName()).constData(), 0644) == 0);
+        QVERIFY(QProcess::execute("chown", {"qm-first-user:", home.path(), config, config + "/example.org"}) == 0);
+        QVERIFY(::chmod(QFile::encodeName(home.path()).constData(), 0755) == 0);
+
+        QCOMPARE(settingsStart(config, QString(), "qm-first-user"), QString("kept=1 read=true saved=https://crash.example/"));
+        const struct passwd* user = ::getpwnam("qm-first-user");
+        QVERIFY(user);
+        QCOMPARE(QFileInfo(file.fileName()).ownerId(), user->pw_uid);
+        const QByteArray contents = readFile(file.fileName());
+        QVERIFY(contents.contains("accepted=true") && contents.contains("crash.example"));
+    }
+
+    // A file system that shows every file under one owner (a view of another
+    // owner's, CIFS or NFS without id mapping): the data folder there is not
+    // the program's own, and a start says so and writes nothing, in that
+    // folder or at the root.
+    void dataFolderOnAViewOfOneOwner() {
+        if (QProcess::execute("sh", {"-c", "command -v bindfs >/dev/null"}) != 0)
+            QSKIP("bindfs is not installed.");
+        QTemporaryDir source;
+        QTemporaryDir view;
+        if (QProcess::execute("bindfs", {"-u", "nobody", source.path(), view.path()}) != 0)
+            QSKIP("No FUSE here: the view cannot be mounted.");
+        const QStringList rootBefore = QDir("/").entryList({"quillmark_*", "app_*"}, QDir::Files);
+        const QString said = startAndCrash(view.path(), handlerFolder());
+        const QStringList rootAfter = QDir("/").entryList({"quillmark_*", "app_*"}, QDir::Files);
+        const QStringList written = entriesOf(source.path());
+        QProcess::execute("fusermount", {"-u", view.path()});
+        QVERIFY2(said.contains(" is not used: another user could"), qPrintable(said));
+        QCOMPARE(rootAfter, rootBefore);
+        QCOMPARE(written, QStringList());
     }
 };
 
@@ -197,6 +363,8 @@ int main(int argc, char** argv) {
     qmtest::nameTestApplication();
     if (app.arguments().size() == 2 && app.arguments().at(1) == QLatin1String(startMode))
         return startThenCrash();
+    if (app.arguments().size() == 2 && app.arguments().at(1) == QLatin1String(settingsMode))
+        return startThenSave();
     SharedDataFolderTest test;
     return QTest::qExec(&test, argc, argv);
 }

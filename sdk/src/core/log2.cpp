@@ -200,13 +200,18 @@ void Log2::init(const std::string& dir, const std::string& name, severity_level 
 
     // A second start within the same second gets the running instance's name:
     // it adds to that file, never empties it.
-    PrivateLogFile file = open_private_log_file(log_file_path(dir, name));
-    logFileMap()[name] = file.path;
-    if (file.error)
-        std::cerr << "Cannot create log file " << file.path.string() << ": " << file.error.message() << std::endl;
-    auto file_sink = make_sink(file.stream, formatter);
-    file_sink->locked_backend()->auto_flush(true);
-    core->add_sink(file_sink);
+    // Without a folder of the program's own there is no log file: the records
+    // still reach the standard streams.
+    if (!dir.empty()) {
+        PrivateLogFile file = open_private_log_file(log_file_path(dir, name));
+        logFileMap()[name] = file.path;
+        if (file.error)
+            std::cerr << "Cannot create log file " << file.path.string() << ": " << file.error.message() << std::endl;
+        auto file_sink = make_sink(file.stream, formatter);
+        file_sink->locked_backend()->auto_flush(true);
+        core->add_sink(file_sink);
+        initSinks().push_back(file_sink);
+    }
 
     auto stdout_sink = make_sink(boost::shared_ptr<std::ostream>(&std::cout, boost::null_deleter()), formatter);
     stdout_sink->set_filter([](const logging::attribute_value_set& values) {
@@ -222,7 +227,7 @@ void Log2::init(const std::string& dir, const std::string& name, severity_level 
     });
     core->add_sink(stderr_sink);
 
-    initSinks().insert(initSinks().end(), {file_sink, stdout_sink, stderr_sink});
+    initSinks().insert(initSinks().end(), {stdout_sink, stderr_sink});
 
     core->set_filter([level](const logging::attribute_value_set& values) {
         return sink_filter(logging::extract<severity_level>("Severity", values),

@@ -16,10 +16,11 @@ struct PrivateLogFile {
     std::error_code error;                 // why it could not
 };
 
-// Opens the log at `path` to append: made 0600 when missing, narrowed to 0600
-// when it is this user's with wider modes. Its folder is reached by the trusted
-// walk, and nothing is written through a link or into a file that is not the
-// user's own: with anything else at the name, a fresh name beside it is taken.
+// Opens the log at `path` to append: made 0600 when missing. Its folder is
+// reached by the trusted walk, and nothing is written through a link or into a
+// file that is not the user's own and private: with anything else at the name
+// (a file of the user's that others may read included, left as it is), a fresh
+// name beside it is taken.
 PrivateLogFile open_private_log_file(const boost::filesystem::path& path);
 
 }  // namespace quillmark

@@ -449,6 +449,20 @@ bool writeAll(int fd, const std::string& contents) {
 
 }  // namespace
 
+bool read_all(int fd, std::string& contents) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            return true;
+        contents.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
 std::string unguessable_suffix() {
     // Straight from the system's random source: a generator seeded once would
     // let the names a user can see in a shared folder tell the next ones.

@@ -99,6 +99,9 @@ void replace_own_file(int folder, const std::string& name, const std::string& co
 void replace_own_file(const boost::filesystem::path& path, const std::string& contents, mode_t mode,
                       std::error_code& error);
 
+// Reads what is left of the open file `fd` into `contents`; false on a read error.
+bool read_all(int fd, std::string& contents);
+
 // Eight random hex digits, for a name another user cannot have guessed ahead.
 std::string unguessable_suffix();
 

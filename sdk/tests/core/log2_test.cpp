@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -369,8 +370,12 @@ TEST_F(Log2Test, FileOfTheSameNameIsAddedTo) {
     qmtest::set_time_zone("UTC");
     const std::string pattern = (folder_ / "app").string() + "_%m_%d_%Y__%H_%M_%S+0000.log";
     const std::time_t now = std::time(nullptr);
-    for (std::time_t moment = now; moment < now + 10; ++moment)
-        qmtest::write_file(format_time(moment, pattern.c_str(), Zone::utc), "first instance's record\n");
+    // As the first instance made them: the user's alone.
+    for (std::time_t moment = now; moment < now + 10; ++moment) {
+        const std::string name = format_time(moment, pattern.c_str(), Zone::utc);
+        qmtest::write_file(name, "first instance's record\n");
+        ::chmod(name.c_str(), 0600);
+    }
     start();
     Log2::write(trivial::error, boost::format("second start"));
     stop();

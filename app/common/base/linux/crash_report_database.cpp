@@ -26,30 +26,13 @@ bool readOwnFile(int folder, const std::string& name, std::string& data) {
     if (!file.valid())
         return false;
     data.clear();
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return false;
-        if (count == 0)
-            return true;
-        data.append(buffer, static_cast<std::size_t>(count));
-    }
+    return quillmark::read_all(file.get(), data);
 }
 
 bool writeOwnFile(int folder, const std::string& name, const std::string& data) {
     std::error_code error;
     quillmark::replace_own_file(folder, name, data, 0600, error);
     return !error;
-}
-
-// Reports hold the program's memory map and stack: the user's alone.
-void narrow(int folder) {
-    struct stat info;
-    if (::fstat(folder, &info) == 0 && (info.st_mode & 077) != 0)
-        ::fchmod(folder, 0700);
 }
 
 quillmark::unique_fd openDatabaseFolder(const std::filesystem::path& path, bool make) {
@@ -104,8 +87,6 @@ std::unique_ptr<CrashReportDatabase> CrashReportDatabase::Initialize(const std::
     quillmark::unique_fd pending = quillmark::open_own_folder(folder.get(), pendingName, error);
     if (!pending.valid())
         return nullptr;
-    narrow(folder.get());
-    narrow(pending.get());
     std::unique_ptr<CrashReportDatabase> database(new CrashReportDatabase(std::move(folder), std::move(pending)));
     bool enabled = false;
     if (!database->settings_.GetUploadsEnabled(&enabled) && !database->settings_.SetUploadsEnabled(false))

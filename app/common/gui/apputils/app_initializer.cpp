@@ -83,8 +83,9 @@ int AppInitializer::run(int& argc, char** argv) {
     auto* quitSignals = new Base::QuitSignals(&application);
     QObject::connect(quitSignals, &Base::QuitSignals::received, &application, &QCoreApplication::quit);
     const QString dataFolder = Base::FileSystem::location(QStandardPaths::AppLocalDataLocation, true, true);
-    Base::CrashDump::init(dataFolder + QStringLiteral("/../crashdb"), Feedback::Links::instance()->crashServerUrl(),
-                          m_logFiles);
+    // Beside the data folder; none without it.
+    Base::CrashDump::init(dataFolder.isEmpty() ? QString() : dataFolder + QStringLiteral("/../crashdb"),
+                          Feedback::Links::instance()->crashServerUrl(), m_logFiles);
     Base::CrashDump::updateSettings(m_pool, Feedback::Links::instance()->crashSettingsUrl());
 
     Gui::Translator::initialize(m_desc.translationPrefix, locale());
