@@ -49,9 +49,15 @@ fail() {
 # logged as "asked PATH" when it comes and "served PATH" once sent whole.
 echo none >"$work/case"
 python3 -u - "$work" >"$work/peer.log" 2>&1 <<'PY' & keep_process $!
-import http.server, ssl, sys, time
+import http.server, ssl, sys, threading, time
 work = sys.argv[1]
 FEEDS = ('/app/messages/', '/app/advertisement/', '/app/appcast/', '/app/settings/', '/collect')
+
+LOG = threading.Lock()
+
+def note(*words):  # one whole line: the handlers' threads print at once
+    with LOG:
+        print(*words, flush=True)
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = 'HTTP/1.1'
@@ -62,7 +68,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         path = self.path.split('?')[0]
         case = open(work + '/case').read().strip()
-        print('asked', path, flush=True)
+        note('asked', path)
         try:
             if (case == 'feeds' and path.startswith(FEEDS)) or path == '/banner/trickle':
                 self.trickle()
@@ -74,9 +80,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.send(open(work + '/pictures/' + path[len('/banner/'):], 'rb').read())
             else:
                 self.send(b'', 404)
-            print('served', path, flush=True)
+            note('served', path)
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
-            print('dropped', path, flush=True)
+            note('dropped', path)
 
     def send(self, body, status=200):
         self.send_response(status)
