@@ -6,10 +6,13 @@
 # updates, crash settings, analytics) trickling at once. The services are one
 # loopback HTTPS peer with a certificate of the test's own. One start of the
 # program per case, on one private X server and session bus; a program still
-# there 30 s after the quit is killed and the case fails. That bound only
-# catches a quit that hangs (each road ends in about 0.2 s idle): the time
-# each took is printed for the record, and its goal (under 3 s) is
-# bench/quit.sh's to measure.
+# there 10 s after the quit is killed and the case fails. That bound only
+# catches a quit that hangs (each road ends in about 0.2 s idle, a few
+# seconds at most on a busy two-core machine), and it is well under the
+# downloads' own 30 s deadline, which began before the quit: a quit that waits
+# for that deadline instead of ending the downloads fails. The time each road
+# took is printed for the record, and its goal (under 3 s) is bench/quit.sh's
+# to measure.
 #   quit_during_downloads_test.sh AUDREL DRAG_SOURCE BUS_CONFIG
 set -euo pipefail
 
@@ -137,7 +140,7 @@ run() {
     kill "$drag_pid"
   fi
   sleep 1
-  quit_program "$case $road" "$road" 30
+  quit_program "$case $road" "$road" 10
 }
 
 for road in ctrl+q TERM close INT HUP; do run trickle "$road"; done
