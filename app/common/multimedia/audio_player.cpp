@@ -305,7 +305,7 @@ int AudioPlayer::readAudio(const void* /*input*/, void* output, unsigned long fr
         const double delivered = static_cast<double>(written / frameBytes) / outputRate;
         const double dacTime = timeInfo->outputBufferDacTime > timeInfo->currentTime
                                    ? timeInfo->outputBufferDacTime
-                                   : timeInfo->currentTime + m_stream->outputLatency();
+                                   : timeInfo->currentTime + m_streamLatency;
         m_lastSoundEnds = dacTime + delivered;
     }
     return paContinue;
@@ -415,6 +415,7 @@ void AudioPlayer::openStream() {
                                                  outputParameters, outputRate, paFramesPerBufferUnspecified,
                                                  paNoFlag);
     m_stream.reset(new Stream(parameters, *this, &AudioPlayer::readAudio));
+    m_streamLatency = m_stream->outputLatency();
 }
 
 void AudioPlayer::releaseSource() {

@@ -138,6 +138,10 @@ private:
     // The audio thread's own, reset before each start: once the source has
     // ended, the stream time at which its last sample is heard (-1.0 before).
     double m_lastSoundEnds = -1.0;
+    // The open stream's output latency in seconds, set before it starts. The
+    // audio thread reads this, never m_stream: closing a stream takes it out
+    // of m_stream before stopping it, while a last callback may still run.
+    double m_streamLatency = 0.0;
 };
 
 }  // namespace Multimedia

@@ -6,10 +6,13 @@
 # updates, crash settings, analytics) trickling at once. The services are one
 # loopback HTTPS peer with a certificate of the test's own. One start of the
 # program per case, on one private X server and session bus; a program still
-# there 30 s after the quit is killed and the case fails. That bound only
-# catches a quit that hangs (each road ends in about 0.2 s idle): the time
-# each took is printed for the record, and its goal (under 3 s) is
-# bench/quit.sh's to measure.
+# there 10 s after the quit is killed and the case fails. That bound only
+# catches a quit that hangs (each road ends in about 0.2 s idle, a few
+# seconds at most on a busy two-core machine), and it is well under the
+# downloads' own 30 s deadline, which began before the quit: a quit that waits
+# for that deadline instead of ending the downloads fails. The time each road
+# took is printed for the record, and its goal (under 3 s) is bench/quit.sh's
+# to measure.
 #   quit_during_downloads_test.sh AUDREL DRAG_SOURCE BUS_CONFIG
 set -euo pipefail
 
@@ -49,9 +52,15 @@ fail() {
 # logged as "asked PATH" when it comes and "served PATH" once sent whole.
 echo none >"$work/case"
 python3 -u - "$work" >"$work/peer.log" 2>&1 <<'PY' & keep_process $!
-import http.server, ssl, sys, time
+import http.server, ssl, sys, threading, time
 work = sys.argv[1]
 FEEDS = ('/app/messages/', '/app/advertisement/', '/app/appcast/', '/app/settings/', '/collect')
+
+LOG = threading.Lock()
+
+def note(*words):  # one whole line: the handlers' threads print at once
+    with LOG:
+        print(*words, flush=True)
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = 'HTTP/1.1'
@@ -62,7 +71,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         path = self.path.split('?')[0]
         case = open(work + '/case').read().strip()
-        print('asked', path, flush=True)
+        note('asked', path)
         try:
             if (case == 'feeds' and path.startswith(FEEDS)) or path == '/banner/trickle':
                 self.trickle()
@@ -74,9 +83,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.send(open(work + '/pictures/' + path[len('/banner/'):], 'rb').read())
             else:
                 self.send(b'', 404)
-            print('served', path, flush=True)
+            note('served', path)
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
-            print('dropped', path, flush=True)
+            note('dropped', path)
 
     def send(self, body, status=200):
         self.send_response(status)
@@ -131,7 +140,7 @@ run() {
     kill "$drag_pid"
   fi
   sleep 1
-  quit_program "$case $road" "$road" 30
+  quit_program "$case $road" "$road" 10
 }
 
 for road in ctrl+q TERM close INT HUP; do run trickle "$road"; done

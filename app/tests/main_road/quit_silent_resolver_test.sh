@@ -109,9 +109,15 @@ fail() {
 # redirects to one. Each request is logged as "asked PATH", and the ad feed
 # as "served PATH" once sent.
 python3 -u - "$work" >"$work/peer.log" 2>&1 <<'PY' & keep_process $!
-import http.server, ssl, sys
+import http.server, ssl, sys, threading
 work = sys.argv[1]
 REDIRECTED = ('/app/messages/', '/app/appcast/', '/app/settings/', '/collect')
+
+LOG = threading.Lock()
+
+def note(*words):  # one whole line: the handlers' threads print at once
+    with LOG:
+        print(*words, flush=True)
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = 'HTTP/1.1'
@@ -121,13 +127,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         path = self.path.split('?')[0]
-        print('asked', path, flush=True)
+        note('asked', path)
         if path.startswith('/app/advertisement/'):
             body = (b'<ads><group><application><context><ad id="quit" rate="1"><url>https://127.0.0.1/offer</url>'
                     b'<text>An offer</text><bannerurl>https://banner.silent.test:%d/banner.png</bannerurl>'
                     b'</ad></context></application></group></ads>' % port)
             self.send(200, body)
-            print('served', path, flush=True)
+            note('served', path)
         elif path.startswith(REDIRECTED):
             where = path.strip('/').split('/')[-1 if path == '/collect' else 1]
             self.send(302, b'', 'https://%s.silent.test:%d%s' % (where, port, self.path))
