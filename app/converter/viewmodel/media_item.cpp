@@ -37,7 +37,7 @@ constexpr qint64 progressEnd = 100000;
 constexpr int thumbnailWidth = 160;
 // The device and inode of the output the item made, in the history: a restored
 // row removes only that file.
-constexpr QLatin1String outputIdentityKey("outputIdentity");
+const char* const outputIdentityKey = "outputIdentity";
 
 // Serialises the creation of empty output files across items.
 QMutex& reservationMutex() {
@@ -251,7 +251,7 @@ bool MediaItem::save(QDomDocument& document, QDomElement& element) const {
     element.setAttribute(QStringLiteral("outputPath"), m_outputPath);
     const std::string identity = m_output ? m_output->identity() : m_restoredOutputIdentity;
     if (!identity.empty())
-        element.setAttribute(outputIdentityKey, QString::fromStdString(identity));
+        element.setAttribute(QLatin1String(outputIdentityKey), QString::fromStdString(identity));
     element.setAttribute(QStringLiteral("duration"), QString::number(m_duration));
     element.setAttribute(QStringLiteral("quality"), m_quality);
     return true;
@@ -261,7 +261,7 @@ bool MediaItem::restore(const QDomDocument&, const QDomElement& element) {
     m_outputPath = element.attribute(QStringLiteral("outputPath"));
     if (m_outputPath.isEmpty() || !QFileInfo::exists(m_outputPath))
         return false;
-    m_restoredOutputIdentity = element.attribute(outputIdentityKey).toStdString();
+    m_restoredOutputIdentity = element.attribute(QLatin1String(outputIdentityKey)).toStdString();
     m_title = element.attribute(QStringLiteral("title"));
     // Written as 64-bit, so read as 64-bit.
     bool parsed = false;
