@@ -290,12 +290,17 @@ Gui.ApplicationWindow {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 8
+        // Clear of the window's sides by its bottom margin, and a list still
+        // usable above it.
+        maximumWidth: parent.width - 2 * anchors.bottomMargin
+        maximumHeight: root.height / 3
         onAdvertisementClosed: root.viewModel.adReceiver.advertisementEnabled = false
         onAdvertisementClicked: root.viewModel.adReceiver.showAdvertisement()
     }
 
     Notification.UserNotificationCenter {
         id: notificationCenter
+        objectName: "notificationCenter"
 
         readonly property bool __besideBanner: advertisement.visible
             && parent.width - (advertisement.x + advertisement.width) < width + 16 + anchors.rightMargin
