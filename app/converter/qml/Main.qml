@@ -240,7 +240,11 @@ Gui.ApplicationWindow {
 
         readonly property bool listEmpty: root.viewModel.itemsCount === 0
 
-        anchors.centerIn: parent
+        // In the room above the banner while one shows.
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.verticalCenterOffset: advertisement.visible
+                                      ? -(advertisement.height + advertisement.anchors.bottomMargin) / 2 : 0
         visible: mediaList.itemsCount === 0
 
         Image {

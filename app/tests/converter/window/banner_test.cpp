@@ -230,6 +230,21 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_panel->isVisible(), patience);
     }
 
+    // With the list empty, the invitation and its button move into the room
+    // above the banner. Last: the rows go.
+    void placeholderAboveTheBanner() {
+        m_main->clearItems(true);
+        auto* button = m_root->findChild<QQuickItem*>("placeholderAddButton");
+        QVERIFY(button);
+        QTRY_VERIFY_WITH_TIMEOUT(button->isVisible(), patience);
+        QVERIFY(resizeWindow(QSize(700, 620)));
+        QVERIFY(showAd("screen"));
+        QVERIFY2(sceneRect(button).bottom() <= sceneRect(m_panel).top(), qPrintable(describe(sceneRect(button))));
+        screenshot("banner_screen_700x620_empty_list.png");
+        QVERIFY(clickCentre(m_closeButton));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_panel->isVisible(), patience);
+    }
+
 private:
     bool settled() {
         QAbstractItemModel* model = m_main->mediaItems();
