@@ -26,9 +26,9 @@ using qmtest::ReceivedRequest;
 namespace {
 
 const QSize bannerSize(40, 20);
-// Banners of the largest size kept, twice as many as the budget holds.
+// Banners of the largest size kept, 281 MiB of them, over four times the budget.
 const QSize largeBanner(1920, 1200);
-constexpr int largeBanners = 16;
+constexpr int largeBanners = 32;
 
 // No process of this id runs: none is left, or only its zombie, for a parent
 // (the system's reaper) to collect.
@@ -258,8 +258,9 @@ private slots:
     }
 
     // The banners kept are bounded by their bytes, 64 MiB, seven of the
-    // largest: going through twice as many gives the memory back, and the
-    // least recently used one is downloaded again when an ad needs it.
+    // largest: going through many more gives the memory back (within what
+    // the allocator keeps for itself), and the least recently used one is
+    // downloaded again when an ad needs it.
     void bannerBudget() {
         QSharedPointer<Advertisement> service = freshService(m_server->url("/feed.xml"));
         QVERIFY(service);
@@ -273,7 +274,12 @@ private slots:
             QCOMPARE(spy.takeFirst().at(0).value<Ad>().banner.size(), largeBanner);
         }
         const long grown = residentKilobytes() - before;
-        QVERIFY2(grown < 96 * 1024, qPrintable(QString::number(grown)));
+        // The sanitizers' allocators hold freed memory back for their checks.
+#if !defined(QM_ADDRESS_SANITIZER) && !defined(QM_THREAD_SANITIZER)
+        QVERIFY2(grown < 160 * 1024, qPrintable(QString::number(grown)));
+#else
+        Q_UNUSED(grown);
+#endif
 
         const auto requestsOf = [this](int i) { return bannerRequests(QString("/large-%1.png").arg(i)); };
         const int last = largeBanners - 1;
