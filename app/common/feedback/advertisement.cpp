@@ -42,11 +42,15 @@ QString bannerUrlOf(const quillmark::advertisement::instance& instance) {
     return QString::fromStdString(instance.banner_url());
 }
 
-// The panel at the foot of the window shows a banner at its own size in
-// pixels, so a banner is kept as it came up to what a window on a large screen
-// can show; only a larger picture is scaled down into this box, and only that
-// is kept.
+// The panel at the foot of the window draws a banner at its own size where the
+// window has room for it, so a banner is kept as it came up to what a window on
+// a large screen can show; only a larger picture is scaled down into this box,
+// and only that is kept.
 const QSize bannerBox(1920, 1200);
+
+// Seven banners of that bound; a banner a feed rotates through again after
+// that is downloaded again.
+constexpr qint64 bannerBudget = 64 * 1024 * 1024;
 
 InternalAd getAd(const std::shared_ptr<NetworkFetch>& fetch,
                  std::shared_ptr<quillmark::advertisement::instance> instance, const QSize& box) {
@@ -71,7 +75,7 @@ InternalAd getAd(const std::shared_ptr<NetworkFetch>& fetch,
 
 Advertisement::Advertisement(const quillmark::http::HttpApplicationContext& context, const QString& appId,
                              const QString& version, const QString& feedUrl, QObject* parent)
-    : QObject(parent), m_context(context) {
+    : QObject(parent), m_context(context), m_banners(bannerBudget) {
     const QStringList localeParts = QLocale::system().name().split(QLatin1Char('_'), Qt::KeepEmptyParts);
     const QString locale = localeParts.value(0);
     const QString region = localeParts.size() >= 2 ? localeParts.at(1) : QString();
@@ -142,8 +146,7 @@ void Advertisement::retreiveIgnoringRestrictions(QString context) {
     std::shared_ptr<quillmark::advertisement::instance> instance = m_provider->advertise(context.toStdString());
     if (!instance)
         return;
-    const auto cached = m_banners.constFind(bannerUrlOf(*instance));
-    if (cached != m_banners.constEnd()) {
+    if (const std::optional<QPixmap> cached = m_banners.find(bannerUrlOf(*instance))) {
         announce(*instance, *cached);
         return;
     }

@@ -6,15 +6,14 @@
 //
 // Made by initialize() and reached through instance(); GUI thread. Banners are
 // downloaded and decoded on Qt's global thread pool once per banner address
-// and kept for the life of the service (network_fetch.h); a picture that is
-// refused is kept as a null banner. A failed feed leaves the service without
-// ads for the run.
+// (network_fetch.h) and kept within a budget (banner_cache.h); a picture that
+// is refused is kept as a null banner. A failed feed leaves the service
+// without ads for the run.
 
 #include <functional>
 #include <memory>
 
 #include <QDateTime>
-#include <QMap>
 #include <QObject>
 #include <QPixmap>
 #include <QSharedPointer>
@@ -22,6 +21,7 @@
 
 #include "advertisement/provider.h"
 #include "feedback/ad.h"
+#include "feedback/banner_cache.h"
 
 template <class T>
 class MakeSharedHelper;
@@ -82,7 +82,7 @@ private:
 
     std::shared_ptr<quillmark::advertisement::provider> m_provider;
     const quillmark::http::HttpApplicationContext& m_context;
-    QMap<QString, QPixmap> m_banners;  // by banner address; null when the bytes were no picture
+    BannerCache m_banners;
     bool m_enabled = true;
     bool m_visible = true;
     QDateTime m_lastRetrieval;

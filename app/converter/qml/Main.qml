@@ -240,7 +240,11 @@ Gui.ApplicationWindow {
 
         readonly property bool listEmpty: root.viewModel.itemsCount === 0
 
-        anchors.centerIn: parent
+        // In the room above the banner while one shows.
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.verticalCenterOffset: advertisement.visible
+                                      ? -(advertisement.height + advertisement.anchors.bottomMargin) / 2 : 0
         visible: mediaList.itemsCount === 0
 
         Image {
@@ -290,12 +294,17 @@ Gui.ApplicationWindow {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 8
+        // Clear of the window's sides by its bottom margin, and a list still
+        // usable above it.
+        maximumWidth: parent.width - 2 * anchors.bottomMargin
+        maximumHeight: root.height / 3
         onAdvertisementClosed: root.viewModel.adReceiver.advertisementEnabled = false
         onAdvertisementClicked: root.viewModel.adReceiver.showAdvertisement()
     }
 
     Notification.UserNotificationCenter {
         id: notificationCenter
+        objectName: "notificationCenter"
 
         readonly property bool __besideBanner: advertisement.visible
             && parent.width - (advertisement.x + advertisement.width) < width + 16 + anchors.rightMargin

@@ -26,6 +26,9 @@ using qmtest::ReceivedRequest;
 namespace {
 
 const QSize bannerSize(40, 20);
+// Banners of the largest size kept, 281 MiB of them, over four times the budget.
+const QSize largeBanner(1920, 1200);
+constexpr int largeBanners = 32;
 
 // No process of this id runs: none is left, or only its zombie, for a parent
 // (the system's reaper) to collect.
@@ -89,6 +92,9 @@ private slots:
         m_server->serve("/rectangle.png", 200, pngBytes(QSize(300, 250), Qt::darkMagenta));
         m_server->serve("/panorama.png", 200, pngBytes(QSize(3840, 400), Qt::darkMagenta));
         m_server->serve("/screen.gif", 200, gifWithScreen(12000));
+        const QByteArray large = pngBytes(largeBanner, Qt::darkMagenta);
+        for (int i = 0; i < largeBanners; ++i)
+            m_server->serve(QString("/large-%1.png").arg(i).toUtf8(), 200, large);
         const QByteArray chunks = generatedPicture("ztxt.png");
         QVERIFY(chunks.size() > 400000);
         m_server->serve("/chunks.png", 200, chunks);
@@ -249,6 +255,43 @@ private slots:
         QCOMPARE(spy.count(), announced ? 1 : 0);
         QCOMPARE(bannerRequests(bannerPath), announced ? expectedRequests : 2 * expectedRequests);
         QCOMPARE(m_server->requests().size(), bannerRequests(bannerPath));
+    }
+
+    // The banners kept are bounded by their bytes, 64 MiB, seven of the
+    // largest: going through many more gives the memory back (within what
+    // the allocator keeps for itself), and the least recently used one is
+    // downloaded again when an ad needs it.
+    void bannerBudget() {
+        QSharedPointer<Advertisement> service = freshService(m_server->url("/feed.xml"));
+        QVERIFY(service);
+        QSignalSpy spy(service.data(), &Advertisement::retreived);
+        const long before = residentKilobytes();
+        for (int i = 0; i < largeBanners; ++i) {
+            service->retreiveIgnoringRestrictions(QString("large%1").arg(i));
+            settle();
+            QCOMPARE(spy.count(), 1);
+            // The announcement holds the banner: let it go as the window would.
+            QCOMPARE(spy.takeFirst().at(0).value<Ad>().banner.size(), largeBanner);
+        }
+        const long grown = residentKilobytes() - before;
+        // The sanitizers' allocators hold freed memory back for their checks.
+#if !defined(QM_ADDRESS_SANITIZER) && !defined(QM_THREAD_SANITIZER)
+        QVERIFY2(grown < 160 * 1024, qPrintable(QString::number(grown)));
+#else
+        Q_UNUSED(grown);
+#endif
+
+        const auto requestsOf = [this](int i) { return bannerRequests(QString("/large-%1.png").arg(i)); };
+        const int last = largeBanners - 1;
+        service->retreiveIgnoringRestrictions(QString("large%1").arg(last));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(requestsOf(last), 1);
+        spy.clear();
+        service->retreiveIgnoringRestrictions("large0");
+        QCOMPARE(spy.count(), 0);
+        settle();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(requestsOf(0), 2);
     }
 
     void disabled() {
@@ -414,7 +457,7 @@ private:
 
     QByteArray feed() const {
         // A context per case; the last one, without id, answers every other request.
-        const QList<QStringList> rotations{
+        QList<QStringList> rotations{
             {"good", "https://example.test/offer", m_server->url("/banner.png")},
             {"jpeg", "http://example.test/j", m_server->url("/banner.jpg")},
             {"gif", "http://example.test/g", m_server->url("/banner.gif")},
@@ -438,6 +481,10 @@ private:
             {"local", "http://example.test/l", "file:///dev/zero"},
             {"fresh", "http://example.test/f", m_server->url("/fresh.png")},
             {"slow", "http://example.test/s", m_server->url("/slow.png")},
+        };
+        for (int i = 0; i < largeBanners; ++i)
+            rotations.append({QString("large%1").arg(i), "http://example.test/lg", m_server->url(QString("/large-%1.png").arg(i))});
+        rotations += QList<QStringList>{
             {"", "http://example.test/a", m_server->url("/any.png")},
         };
         QString body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ads>\n  <group>\n    <application>\n";

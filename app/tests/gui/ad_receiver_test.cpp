@@ -152,6 +152,16 @@ private slots:
         QCOMPARE(m_collector->hits("Advertisement", 2), QList<Hit>({{"Show", id}, {"Click", id}}));
     }
 
+    // The panel shows one banner at a time: the receiver's provider keeps the
+    // one shown, not every banner received (the service keeps those).
+    void providerKeepsTheBannerShown() {
+        AdReceiver receiver;
+        for (const QString context : {"good", "markup", "script"})
+            QCOMPARE(receive(receiver, context).value(2), context + "-ad");
+        QVERIFY(receiver.bannerProvider()->containsPixmap("script-ad"));
+        QVERIFY(!receiver.bannerProvider()->containsPixmap("good-ad"));
+    }
+
     void exactLinkText() {
         AdReceiver receiver;
         QCOMPARE(receive(receiver, "good").value(1), QString("<a href=\"https://example.test/offer\">Grüße ✓</a>"));

@@ -26,6 +26,8 @@ QUrl webUrl(const QString& text) {
 AdReceiver::AdReceiver(QObject* parent)
     : QObject(parent), m_bannerProvider(new Base::Qml::ImageProvider(Qt::IgnoreAspectRatio)) {
     qRegisterMetaType<AdReceiver*>("AppUtils::Qml::AdReceiver *");
+    // The panel shows one banner at a time; the service keeps the others.
+    m_bannerProvider->setCacheLimit(1);
     if (Feedback::Advertisement* service = Feedback::Advertisement::instance())
         connect(service, &Feedback::Advertisement::retreived, this,
                 [this](const Feedback::Ad& ad) { onAdvertisementReceived(ad); });

@@ -36,6 +36,7 @@
 #include "notification/user_notification_action.h"
 #include "notification/user_notification_center.h"
 #include "softwareupdate/manager.h"
+#include "shown_main_window.h"
 #include "support/loopback_http_server.h"
 #include "views/file_dialog_answers.h"
 #include "views/view_test_setup.h"
@@ -47,7 +48,6 @@ using ViewModel::MediaItem;
 namespace {
 
 constexpr int patience = 60000;
-const QString mainView = QStringLiteral("qrc:/qml/Main.qml");
 const QString aboutView = QStringLiteral("qrc:/gui/qml/quillmark/gui/About.qml");
 
 void collectItems(QQuickItem* from, QList<QQuickItem*>& found) {
@@ -169,14 +169,7 @@ private slots:
         m_main = std::make_unique<Main>(m_manager, nullptr);
         m_main->settingsViewModel()->setPath(m_home.file("out"));
 
-        // What the start-up does for every window.
-        ViewModel::loadViewResources();
-        for (const QString& path : qmtest::viewImportPaths())
-            Dialog::addImportPath(path);
-        Dialog::addQmlComponentContextProperty("themeContext", qmtest::productTheme);
-
-        m_host.showDialog(mainView, m_main.get(), Dialog::MainWindow);
-        m_view = qmtest::visibleViewOf(mainView);
+        m_view = qmtest::showMainWindow(m_host, *m_main);
         QVERIFY(m_view);
         m_root = m_view->rootObject();
         QVERIFY(m_root);
