@@ -4,10 +4,11 @@
 // written or narrowed, and the program says so; what the user set up for
 // themselves keeps working.
 
+#include <grp.h>
 #include <pwd.h>
 #include <stdlib.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -147,7 +148,7 @@ private:
 
     // The settings start of a child process with `environment` added: its line
     // "kept=… read=… saved=…".
-    QString settingsStart(const QString& configHome, const QString& during = QString(), const QString& asUser = QString()) {
+    QString settingsStart(const QString& configHome, const QString& during = QString()) {
         QProcess start;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", configHome);
@@ -156,13 +157,39 @@ private:
         environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         start.setProcessEnvironment(environment);
         start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (asUser.isEmpty())
-            start.start(QCoreApplication::applicationFilePath(), {settingsMode});
-        else
-            start.start("runuser", {"-u", asUser, "--", QCoreApplication::applicationFilePath(), settingsMode});
+        start.start(QCoreApplication::applicationFilePath(), {settingsMode});
         if (!start.waitForFinished(generous) || start.exitStatus() != QProcess::NormalExit || start.exitCode() != 0)
             return QStringLiteral("failed");
         return QString::fromLocal8Bit(start.readAllStandardOutput()).trimmed();
+    }
+
+    // The same start in a process of `user`'s, forked from this one: the
+    // build tree need not be open to them.
+    static QString settingsStartAs(const struct passwd& user, const QString& configHome) {
+        int output[2];
+        if (::pipe(output) != 0)
+            return QStringLiteral("no pipe");
+        std::fflush(stdout);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(output[1], STDOUT_FILENO);
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+            qunsetenv("XDG_RUNTIME_DIR");
+            const bool becameUser = ::setgroups(0, nullptr) == 0 && ::setgid(user.pw_gid) == 0 && ::setuid(user.pw_uid) == 0;
+            const int status = becameUser ? startThenSave() : 3;
+            std::fflush(stdout);
+            ::_exit(status);
+        }
+        ::close(output[1]);
+        QByteArray line;
+        char buffer[256];
+        for (ssize_t count; (count = ::read(output[0], buffer, sizeof buffer)) > 0;)
+            line.append(buffer, int(count));
+        ::close(output[0]);
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return QStringLiteral("failed");
+        return QString::fromLocal8Bit(line).trimmed();
     }
 
     QStringList entriesOf(const QString& folder) {
@@ -328,9 +355,9 @@ private slots:
         QVERIFY(QProcess::execute("chown", {"qm-first-user:", home.path(), config, config + "/example.org"}) == 0);
         QVERIFY(::chmod(QFile::encodeName(home.path()).constData(), 0755) == 0);
 
-        QCOMPARE(settingsStart(config, QString(), "qm-first-user"), QString("kept=1 read=true saved=https://crash.example/"));
         const struct passwd* user = ::getpwnam("qm-first-user");
         QVERIFY(user);
+        QCOMPARE(settingsStartAs(*user, config), QString("kept=1 read=true saved=https://crash.example/"));
         QCOMPARE(QFileInfo(file.fileName()).ownerId(), user->pw_uid);
         const QByteArray contents = readFile(file.fileName());
         QVERIFY(contents.contains("accepted=true") && contents.contains("crash.example"));
