@@ -33,8 +33,21 @@ export QM_WEB_HOST=$closed QM_ANALYTICS_URL=http://$closed/collect QM_PUBLIC_ANA
 export SSL_CERT_FILE=$work/no-certificates.pem SSL_CERT_DIR=$work/no-certificates
 export LANG=C.UTF-8 LC_ALL= LANGUAGE= QT_QUICK_BACKEND=software
 # Under AddressSanitizer: llvm-symbolizer takes a program's path between double
-# quotes, and the one under 'moving "100%"' would hang it at the exit's leak check.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}external_symbolizer_path=$(command -v addr2line)"
+# quotes, and the one under 'moving "100%"' would hang it at the exit's leak
+# check; addr2line stands in. A program that has moved itself is no longer
+# where its leak check looks for it, and addr2line ends at once there: its
+# frames are answered as unknown instead, which leaves the suppressions that
+# go by library to judge the report (the sanitizer picks its way of talking
+# by the tool's name).
+mkdir -p "$work/symbolizer"
+cat >"$work/symbolizer/addr2line" <<'TOOL'
+#!/bin/sh
+for module; do :; done
+[ -e "$module" ] && exec /usr/bin/addr2line "$@"
+while read -r _; do printf '??\n??:0\n'; done
+TOOL
+chmod +x "$work/symbolizer/addr2line"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}external_symbolizer_path=$work/symbolizer/addr2line"
 unset LD_LIBRARY_PATH XDG_DOWNLOAD_DIR
 . "$work/kept_processes.sh"
 trap stop_kept_processes EXIT

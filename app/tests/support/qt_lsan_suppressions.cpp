@@ -12,7 +12,10 @@
 // Qt Quick's software scene graph keeps the textures of images it has released
 // (the pixmap cache and the render context's texture table) past the leak check.
 // Now and then a read buffer that libdbus grows on Qt's D-Bus thread is found
-// unreferenced at exit: libdbus's own memory, never handed to us. So are the
+// unreferenced at exit: libdbus's own memory, never handed to us. It is known by
+// its library as well as its function: a program that has moved itself (the
+// offer to move to the Applications folder) cannot be symbolized at its exit,
+// and a name alone would not match there. So are the
 // strings the GL driver copies when the xcb platform's GLX probe makes a context
 // current: the driver is unloaded before the leak check, which then finds them
 // unreferenced.
@@ -31,6 +34,6 @@ extern "C" const char* __asan_default_options() {
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libqoffscreen.so\nleak:QThread::QThread\nleak:QSoundEffect::QSoundEffect\n"
            "leak:QQuickTextureFactory::textureFactoryForImage\nleak:QSGRenderContext::textureForFactory\n"
-           "leak:QQuickImage::updatePaintNode\nleak:_dbus_read\nleak:__glDispatchMakeCurrent\n";
+           "leak:QQuickImage::updatePaintNode\nleak:_dbus_read\nleak:libdbus-1.so\nleak:__glDispatchMakeCurrent\n";
 }
 #endif
