@@ -88,9 +88,9 @@ bool ConversionHistory::write(const Document& document) {
     try {
         if (document.path.isEmpty())
             return false;
-        // The user's alone: it names every file converted. Its folder may be
-        // shared (a data folder linked to a team's): a link at its name is
-        // replaced, never written through.
+        // The user's alone: it names every file converted. Only in a folder
+        // no other user can change, the whole way to it; a link at its name
+        // is replaced, never written through.
         std::error_code error;
         quillmark::replace_own_file(native(QFileInfo(document.path).absoluteFilePath()), document.content.toStdString(),
                                     0600, error);
@@ -123,6 +123,8 @@ ConversionHistory::Items ConversionHistory::restore(const QSharedPointer<Base::Q
         const quillmark::unique_fd descriptor =
             folder.valid() ? quillmark::open_own_file_for_reading(folder.get(), native(info.fileName()), error)
                            : quillmark::unique_fd();
+        if (!folder.valid() && error == std::errc::operation_not_permitted)
+            Base::RefusedPlaces::tell(info.path(), Base::RefusedPlaces::reasonOf(error) + QStringLiteral("; no history"));
         QFile file;
         if (!descriptor.valid() || !file.open(descriptor.get(), QIODevice::ReadOnly))
             return {};

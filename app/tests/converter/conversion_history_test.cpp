@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -19,6 +20,7 @@
 #include "base/file_mode.h"
 #include "base/transform.h"
 #include "gui/image_provider.h"
+#include "support/local_user.h"
 
 using ViewModel::ConversionHistory;
 using ViewModel::MediaItem;
@@ -248,6 +250,35 @@ private slots:
         const ConversionHistory::Items restored = ConversionHistory::restore(m_thumbnails, {});
         QCOMPARE(restored.size(), 1);
         QCOMPARE(restored.first()->title(), QString("mine"));
+    }
+
+    // A history whose folder lies in a team's folder, which another member may
+    // rename: they put the user's own team folder in its place. The history
+    // is neither read nor written there, and the team's folder stays as the
+    // team left it.
+    void historyInATeamFolder() {
+        const QString member = qmtest::localUser(QStringLiteral("qm-second-user"));
+        if (member.isEmpty())
+            QSKIP("A second local user is made only when the test runs as root.");
+        // Where the member may pass, unlike the private home.
+        QTemporaryDir shared;
+        QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7755)));
+        const QString team = shared.filePath("team");
+        QVERIFY(QDir().mkpath(team + "/history") && QDir().mkpath(team + "/project"));
+        QVERIFY(writeFile(team + "/project/notes.txt", "the team's notes"));
+        for (const QString& folder : {team, team + "/project"})
+            QVERIFY(QProcess::execute("sh", {"-c", "chgrp \"$1\" \"$2\" && chmod 2775 \"$2\"", "sh", member, folder}) == 0);
+        const QString path = team + "/history/history.xml";
+        QVERIFY(writeFile(path, "<Items><Item title='earlier' outputPath='" + m_output.toUtf8() + "'/></Items>"));
+        QSettings().setValue(pathKey, path);
+        QVERIFY(QProcess::execute("runuser", {"-u", member, "--", "sh", "-c",
+                                              "cd \"$1\" && mv history aside && mv project history", "sh", team}) == 0);
+
+        QVERIFY(ConversionHistory::restore(m_thumbnails, {}).isEmpty());
+        QVERIFY(!ConversionHistory::save({finishedItem(m_thumbnails, "mine", m_output, 1)}));
+        QCOMPARE(QDir(team + "/history").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"notes.txt"});
+        QCOMPARE(basetest::modeOf(team + "/history"), 02775);
     }
 
     void unwritablePlaceSavesNothing() {
