@@ -171,7 +171,6 @@ private slots:
         m_urls.urls.clear();
         QVERIFY(resizeWindow(window));
         QVERIFY(showAd(banner));
-        screenshot(QStringLiteral("banner_%1_%2x%3.png").arg(banner).arg(window.width()).arg(window.height()));
 
         // The list keeps the two thirds of the window above the room the
         // panel may take: clicks there never open the ad. Left of the
@@ -194,6 +193,8 @@ private slots:
         // The picture fills the item that takes its clicks.
         QCOMPARE(QSizeF(m_picture->property("paintedWidth").toReal(), m_picture->property("paintedHeight").toReal()),
                  QSizeF(drawn));
+        // Once this banner is the one painted: the one before may still show while it loads.
+        screenshot(QStringLiteral("banner_%1_%2x%3.png").arg(banner).arg(window.width()).arg(window.height()));
         // The notifications' column ends above the banner it would run into.
         auto* notifications = m_root->findChild<QQuickItem*>("notificationCenter");
         QVERIFY(notifications);
