@@ -96,11 +96,7 @@ server.socket = context.wrap_socket(server.socket, server_side=True)
 print('port', server.server_address[1], flush=True)
 server.serve_forever()
 PY
-wait_for "the loopback peer" 10 grep -q '^port' "$runs/peer.log"
-port=$(awk '/^port/ { print $2 }' "$runs/peer.log")
-export QM_WEB_HOST=127.0.0.1:$port QM_ANALYTICS_URL=https://127.0.0.1:$port/collect
-export QM_PUBLIC_ANALYTICS_URL=https://127.0.0.1:$port/collect
-export SSL_CERT_FILE=$work/cert.pem SSL_CERT_DIR=$work
+use_loopback_peer "$runs/peer.log" "$work/cert.pem" "$work"
 unset LD_LIBRARY_PATH
 "$fake_notifications" > "$runs/notifications.log" 2>&1 & pids+=($!)
 wait_for "the notification stand-in" 10 grep -q ready "$runs/notifications.log"

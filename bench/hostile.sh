@@ -169,12 +169,8 @@ server.socket = context.wrap_socket(server.socket, server_side=True)
 print('port', server.server_address[1], flush=True)
 server.serve_forever()
 PY
-wait_for "the loopback peer" 10 grep -q '^port' "$runs/peer.log"
-port=$(awk '/^port/ { print $2 }' "$runs/peer.log")
+use_loopback_peer "$runs/peer.log" "$work/tls/ca.pem" "$work/tls"
 sed -i "s/PORT/$port/" "$work"/site-*/app/advertisement/tollan.xml
-export QM_WEB_HOST=127.0.0.1:$port QM_ANALYTICS_URL=https://127.0.0.1:$port/collect
-export QM_PUBLIC_ANALYTICS_URL=https://127.0.0.1:$port/collect
-export SSL_CERT_FILE=$work/tls/ca.pem SSL_CERT_DIR=$work/tls
 # The message feed is fetched 20 s after the start rather than 30: late
 # enough for the start's own stalls to be over.
 export QM_MESSAGES_FIRST_FETCH_MS=20000

@@ -1,6 +1,7 @@
 # Helpers of the benchmarks that drive the program's window on a private X
-# server (gui.sh, hostile.sh, quit.sh). Sourced after `runs` (where logs and the
-# failure's screenshot go) and `pids` (processes to stop at exit) are set.
+# server (gui.sh, hostile.sh, quit.sh, banners.sh). Sourced after `runs` (where
+# logs and the failure's screenshot go) and `pids` (processes to stop at exit)
+# are set.
 # shellcheck shell=bash
 
 source "$(dirname "${BASH_SOURCE[0]}")/../app/tests/support/pointer_drag.sh"
@@ -17,6 +18,15 @@ wait_for() {  # WHAT SECONDS CMD...: polls every 0.1 s
   local what=$1 tenths=$(( $2 * 10 )); shift 2
   for (( t = 0; t < tenths; ++t )); do "$@" && return 0; sleep 0.1; done
   fail "$what"
+}
+# use_loopback_peer LOG CERT_FILE CERT_DIR: waits for the HTTPS peer whose
+# log is LOG to print "port N", then points the program's web services at it
+# ($port is set) and has the program trust CERT_FILE.
+use_loopback_peer() {
+  wait_for "the loopback peer" 10 grep -q '^port' "$1"
+  port=$(awk '/^port/ { print $2 }' "$1")
+  export QM_WEB_HOST=127.0.0.1:$port QM_ANALYTICS_URL=https://127.0.0.1:$port/collect
+  export QM_PUBLIC_ANALYTICS_URL=https://127.0.0.1:$port/collect SSL_CERT_FILE=$2 SSL_CERT_DIR=$3
 }
 # use_home NAME [SETTINGS]: a fresh home whose terms are already accepted,
 # with SETTINGS (lines of the settings file) besides.

@@ -78,6 +78,14 @@ bool copyLink(const QFileInfo& source, const QString& target) {
     return QFile::link(linkTarget, target);
 }
 
+// The program's own folder at `path`, in the folder open as `parent`: made
+// 0700 when missing, while a folder found there keeps the modes it has; then
+// the folder, or the user's link in its place, judged whole where it leads.
+quillmark::unique_fd ownFolderIn(const quillmark::unique_fd& parent, const QString& path, std::error_code& error) {
+    ::mkdirat(parent.get(), QFile::encodeName(QFileInfo(path).fileName()).constData(), 0700);
+    return quillmark::open_trusted_folder(QFile::encodeName(path).toStdString(), error);
+}
+
 }  // namespace
 
 FileSystem::FileSystem(QObject* parent) : QObject(parent) {}
@@ -186,33 +194,24 @@ QString FileSystem::location(QStandardPaths::StandardLocation location, bool isW
     const bool ownStandard = location == QStandardPaths::AppDataLocation ||
                              location == QStandardPaths::AppLocalDataLocation ||
                              location == QStandardPaths::AppConfigLocation || location == QStandardPaths::CacheLocation;
+    if (path.isEmpty())
+        return QString();
+    // Three walks from the root: the standard folders above (made when
+    // missing), then each folder of the program's own below them.
     std::error_code error;
-    const QString above = ownStandard ? QFileInfo(standard).path() : standard;
-    if (!quillmark::make_trusted_folder(QFile::encodeName(above).toStdString(), error).valid()) {
-        RefusedPlaces::tell(path, RefusedPlaces::reasonOf(error));
+    QString reached = ownStandard ? QFileInfo(standard).path() : standard;
+    quillmark::unique_fd folder = quillmark::make_trusted_folder(QFile::encodeName(reached).toStdString(), error);
+    for (const QString& own : ownStandard ? QStringList{standard, path} : QStringList{path}) {
+        if (!folder.valid())
+            break;
+        reached = own;
+        folder = ownFolderIn(folder, own, error);
+    }
+    if (!folder.valid()) {
+        RefusedPlaces::tell(reached, RefusedPlaces::reasonOf(error));
         return QString();
     }
-    const bool made = (!ownStandard || makeOwnFolder(standard)) && makeOwnFolder(path);
-    return made ? path : QString();
-}
-
-bool FileSystem::makeOwnFolder(const QString& path) {
-    const QFileInfo info(QDir::cleanPath(path));
-    const QByteArray name = QFile::encodeName(info.fileName());
-    if (!info.isAbsolute() || name.isEmpty())
-        return false;
-    std::error_code error;
-    const quillmark::unique_fd parent =
-        quillmark::open_trusted_folder(QFile::encodeName(info.path()).toStdString(), error);
-    // Made only when missing: a folder found there keeps the modes it has.
-    if (parent.valid())
-        ::mkdirat(parent.get(), name.constData(), 0700);
-    // The folder, or the user's link in its place, judged whole where it leads.
-    if (!parent.valid() || !quillmark::open_trusted_folder(QFile::encodeName(info.filePath()).toStdString(), error).valid()) {
-        RefusedPlaces::tell(path, RefusedPlaces::reasonOf(error));
-        return false;
-    }
-    return true;
+    return path;
 }
 
 QString FileSystem::location(Location location, const QString& subDirectory) {

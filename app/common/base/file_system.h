@@ -58,18 +58,15 @@ public:
     // The writable folder with the application name appended, or the first
     // standard folder; with `makeDirectory` the folder is created, and the
     // result is empty when that fails. A writable folder made so is the
-    // program's own (its data, logs and crash reports): it is used only where
-    // no other user can change it (see makeOwnFolder), and otherwise empty,
-    // told once (base/refused_places.h).
+    // program's own (its data, logs and crash reports): the standard folders
+    // above it are made when missing, and each folder of the program's own is
+    // made 0700 when missing. A folder found there, or the user's link in its
+    // place, is used as it is, modes and all, when the whole way to it passes
+    // the trusted walk (core/trusted_path.h): no folder on the way, nor the
+    // folder itself, writable by another user. Otherwise the result is empty,
+    // told once (base/refused_places.h), and nothing of it is changed.
     Q_INVOKABLE static QString location(QStandardPaths::StandardLocation location, bool isWritable = false,
                                         bool makeDirectory = false);
-    // Makes the absolute `path` a folder of the program's own: made 0700 when
-    // missing (its parent must exist); a folder found there, or the user's
-    // link in its place, is used as it is, modes and all, when the whole way to
-    // it passes the trusted walk (core/trusted_path.h): no folder on the way,
-    // nor the folder itself, writable by another user. False, told once,
-    // otherwise: nothing of it is changed.
-    static bool makeOwnFolder(const QString& path);
     // "../Resources" from the executable's folder, then `subDirectory`; a
     // folder that does not exist is not entered.
     Q_INVOKABLE static QString location(Base::FileSystem::Location location, const QString& subDirectory = QString());

@@ -32,6 +32,7 @@
 #include "core/logging.h"
 #include "log_file.h"
 #include "second_user.h"
+#include "support/one_owner_view.h"
 #include "support/settings_folder.h"
 
 using Base::FileSystem;
@@ -368,20 +369,17 @@ private slots:
     // the program's own, and a start says so and writes nothing, in that
     // folder or at the root.
     void dataFolderOnAViewOfOneOwner() {
-        if (QProcess::execute("sh", {"-c", "command -v bindfs >/dev/null"}) != 0)
-            QSKIP("bindfs is not installed.");
         QTemporaryDir source;
         QTemporaryDir view;
-        if (QProcess::execute("bindfs", {"-u", "nobody", source.path(), view.path()}) != 0)
-            QSKIP("No FUSE here: the view cannot be mounted.");
+        qmtest::OneOwnerView oneOwner;
+        const QString unmounted = oneOwner.mount(source.path(), view.path());
+        if (!unmounted.isEmpty())
+            QSKIP(qPrintable(unmounted));
         const QStringList rootBefore = QDir("/").entryList({"quillmark_*", "app_*"}, QDir::Files);
         const QString said = startAndCrash(view.path(), handlerFolder());
-        const QStringList rootAfter = QDir("/").entryList({"quillmark_*", "app_*"}, QDir::Files);
-        const QStringList written = entriesOf(source.path());
-        QProcess::execute("fusermount", {"-u", view.path()});
         QVERIFY2(said.contains(" is not used: another user could"), qPrintable(said));
-        QCOMPARE(rootAfter, rootBefore);
-        QCOMPARE(written, QStringList());
+        QCOMPARE(QDir("/").entryList({"quillmark_*", "app_*"}, QDir::Files), rootBefore);
+        QCOMPARE(entriesOf(source.path()), QStringList());
     }
 };
 

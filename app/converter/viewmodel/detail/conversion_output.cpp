@@ -75,8 +75,7 @@ bool removeByName(const QString& path) {
     std::error_code error;
     const quillmark::unique_fd folder =
         quillmark::open_trusted_folder(QFile::encodeName(QFileInfo(path).absolutePath()).toStdString(), error);
-    if (folder.valid() && quillmark::is_trusted_folder(folder.get()) &&
-        ::fstatat(folder.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+    if (folder.valid() && ::fstatat(folder.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
         return ::unlinkat(folder.get(), name.constData(), 0) == 0;
     warn(QStringLiteral("The output %1 of an earlier version is left: it is not a regular file in a folder "
                         "that only this user can change")
